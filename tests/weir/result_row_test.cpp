@@ -1,0 +1,115 @@
+#include "weir/result_row.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "weir/number_field.h"
+#include "weir/weir_equation.h"
+
+namespace {
+
+TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
+{
+    struct Case {
+        const char* name;
+        WeirRow row;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"first example", {33.3, 10, 3.33, 1}, "  33.30       10.0     3.330      1.00"},
+        {"computed length", {100, 100 / (std::pow(2, 1.5) * 3), 3, 2}, " 100.00       11.8     3.000      2.00"},
+        {"full flowrate field", {1000, 10, 3, std::pow(1000.0 / 30, INVERSE_EXPONENT)},
+         "1000.00       10.0     3.000     10.36"},
+        {"computed coeff", {100, 20, 100 / (std::pow(1.5, 1.5) * 20), 1.5}, " 100.00       20.0     2.722      1.50"},
+        {"no finite answer", {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
+         "  10.00        inf     0.000       nan"},
+        {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatWeirRow(c.row), c.line);
+    }
+}
+
+TEST(FormatWeirRow, SolvedRowsFromTheScreenExamples)
+{
+    WeirRow row{0, 10, 3.33, 1};
+    solveWeirRow(row);
+    EXPECT_EQ(formatWeirRow(row), "  33.30       10.0     3.330      1.00");
+    row = {33.3, 10, 3.33, 0};
+    solveWeirRow(row);
+    EXPECT_EQ(formatWeirRow(row), "  33.30       10.0     3.330      1.00");
+}
+
+TEST(FormatTemplate, AnyTemplateDrivesTheLayout)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        std::vector<double> values;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"literals copied", "Q=##.# CFS", {3.14159}, "Q= 3.1 CFS"},
+        {"point outside a field is literal", "#. .#", {7, 8}, "7. .8"},
+        {"field without decimals", "[###]", {41.5}, "[ 42]"},
+        {"field beyond the values is blank", "## ##", {5}, " 5   "},
+        {"no fields", "WEIRS", {}, "WEIRS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatTemplate(c.pattern, c.values), c.line);
+    }
+}
+
+TEST(FormatNumberField, FollowsTheRulesForFields)
+{
+    struct Case {
+        const char* name;
+        double value;
+        int width;
+        int decimals;
+        const char* text;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"half away from zero on the typed digits", 2.675, 7, 2, "   2.68"},
+        {"binary value just below the half", 1.005, 7, 2, "   1.01"},
+        {"half below one", 0.125, 7, 2, "   0.13"},
+        {"half of the last place", 0.0005, 5, 3, "0.001"},
+        {"negative half", -2.675, 7, 2, "  -2.68"},
+        {"below the half", 2.674999, 7, 2, "   2.67"},
+        {"leading zero below one", 0.5, 7, 2, "   0.50"},
+        {"negative showing as zero has no sign", -0.004, 7, 2, "   0.00"},
+        {"negative zero", -0.0, 7, 2, "   0.00"},
+        {"negative", -2.5, 7, 2, "  -2.50"},
+        {"trailing zeros in full", 3, 5, 3, "3.000"},
+        {"carry into a new digit", 99.995, 7, 2, " 100.00"},
+        {"carry that no longer fits", 9999.995, 7, 2, "10000.0"},
+        {"one decimal fewer", 10530.3, 7, 2, "10530.3"},
+        {"no point at all", 1234567.8, 8, 1, " 1234568"},
+        {"coeff of ten", 10, 5, 3, "10.00"},
+        {"negative that needs fewer decimals", -9.9996, 5, 3, "-10.0"},
+        {"exponent form", 123456, 5, 3, "1.2e5"},
+        {"exponent form keeps its zeros", 1.5e12, 7, 2, "1.50e12"},
+        {"negative exponent form", -1234567, 7, 2, "-1.23e6"},
+        {"largest double", 1.7976931348623157e308, 7, 2, "1.8e308"},
+        {"carry in the exponent form", 99999999, 5, 3, "1.0e8"},
+        {"too wide even in exponent form", -1e300, 5, 3, "*****"},
+        {"tiny value", 1e-300, 7, 2, "   0.00"},
+        {"smallest subnormal", 5e-324, 7, 2, "   0.00"},
+        {"infinity", inf, 7, 2, "    inf"},
+        {"negative infinity", -inf, 7, 2, "   -inf"},
+        {"not a number", std::nan(""), 7, 2, "    nan"},
+        {"non-finite too wide", -inf, 3, 0, "***"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text);
+    }
+}
+
+}  // namespace
