@@ -1,0 +1,277 @@
+#include "console/curses_console.h"
+
+#include <curses.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "console/console_errors.h"
+#include "console/number_entry.h"
+#include "console/signal_flag.h"
+#include "console/start_program.h"
+
+namespace {
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLUMNS = 80;
+// Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
+constexpr int WRITABLE_ROWS = 24;
+constexpr int WRITABLE_COLUMNS = 79;
+// The smallest terminal that shows every row the program writes.
+constexpr int NEEDED_ROWS = 24;
+constexpr int NEEDED_COLUMNS = 80;
+// How long one read sleeps before looking at the signal flag again.
+constexpr int KEY_WAIT_MS = 250;
+// Escape alone is a key at once, not after curses' default second.
+constexpr int ESCAPE_DELAY_MS = 25;
+// Reads that come back empty long before their time, one after another, mean
+// the terminal has stopped answering even if it still looks like one.
+constexpr int EARLY_EMPTY_READS_LIMIT = 50;
+
+// A name from outside, safe to print: control characters shown as '?'.
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+    return out;
+}
+
+// The terminal type, checked before curses writes anything: known to the
+// terminal database and able to move the cursor.
+std::string checkedTerminalType()
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set; it must name the terminal type");
+    int status = 0;
+    if (setupterm(term, STDOUT_FILENO, &status) != OK)
+        throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
+    const char* cursorAddress = tigetstr("cup");
+    const bool canMove = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!canMove) throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
+    return term;
+}
+
+}  // namespace
+
+Key decodeKey(int cursesCode)
+{
+    switch (cursesCode) {
+    case '\r':
+    case '\n':
+    case KEY_ENTER:
+        return {Key::Kind::Return};
+    case ' ':
+        return {Key::Kind::Space};
+    case KEY_BACKSPACE:
+    case 127:
+    case 8:
+        return {Key::Kind::Backspace};
+    default:
+        if (cursesCode > ' ' && cursesCode < 127) return Key::of(static_cast<char>(cursesCode));
+        return {Key::Kind::Other};
+    }
+}
+
+// The one owner of the curses session and of the screen's contents.
+struct CursesConsole::Session {
+    SCREEN* screen = nullptr;
+    WINDOW* pad = nullptr;
+    bool ended = false;
+    int row = 0;  // cursor, 0-based
+    int column = 0;
+    bool fullRedraw = false;  // after a resize: repaint everything once
+    int earlyEmptyReads = 0;
+
+    Session()
+    {
+        std::string term = checkedTerminalType();
+        screen = newterm(term.c_str(), stdout, stdin);
+        if (screen == nullptr) throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
+        if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
+        cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
+        noecho();  // the entry echoes what it takes
+        nonl();    // Return arrives as 13
+        pad = newpad(SCREEN_ROWS, SCREEN_COLUMNS);
+        if (pad == nullptr) {
+            end();
+            delscreen(screen);
+            throw std::runtime_error("cannot set up the screen");
+        }
+        keypad(pad, TRUE);  // a function or cursor key is one key
+        catchTerminatingSignals();
+    }
+
+    ~Session()
+    {
+        end();
+        if (pad != nullptr) delwin(pad);
+        delscreen(screen);
+    }
+
+    // Gives the terminal back: cursor shown, modes as they were.
+    void end() noexcept
+    {
+        if (ended) return;
+        ended = true;
+        curs_set(1);
+        endwin();
+    }
+
+    bool tooSmall() const { return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS; }
+
+    // Brings the terminal up to date with the screen.
+    void show()
+    {
+        if (tooSmall()) {
+            const std::string notice = "weirs needs a terminal of " + std::to_string(NEEDED_COLUMNS) + " x " +
+                                       std::to_string(NEEDED_ROWS) + "; this one is " + std::to_string(COLS) +
+                                       " x " + std::to_string(LINES);
+            werase(stdscr);
+            mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(COLS - 1, 0));
+            wrefresh(stdscr);
+            fullRedraw = true;
+            return;
+        }
+        if (fullRedraw) {
+            fullRedraw = false;
+            werase(stdscr);
+            wnoutrefresh(stdscr);
+            touchwin(pad);
+        }
+        wmove(pad, row, column);
+        pnoutrefresh(pad, 0, 0, 0, 0, std::min(LINES, SCREEN_ROWS) - 1, std::min(COLS, SCREEN_COLUMNS) - 1);
+        doupdate();
+    }
+
+    void throwIfSignalled() const
+    {
+        if (const int signal = pendingSignal) throw Interrupted{signal};
+    }
+
+    // One key, waiting at most `timeoutMs`; nothing when none came.
+    std::optional<Key> readKey(int timeoutMs)
+    {
+        throwIfSignalled();
+        wtimeout(pad, timeoutMs);
+        const auto start = std::chrono::steady_clock::now();
+        const int code = wgetch(pad);
+        throwIfSignalled();
+        if (code == ERR) {
+            termios modes{};
+            if (tcgetattr(STDIN_FILENO, &modes) != 0) throw TerminalGone();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (timeoutMs > 0 && waited < std::chrono::milliseconds(timeoutMs / 2)) {
+                if (++earlyEmptyReads > EARLY_EMPTY_READS_LIMIT) throw TerminalGone();
+            }
+            return std::nullopt;
+        }
+        earlyEmptyReads = 0;
+        if (code == KEY_RESIZE) {
+            fullRedraw = true;
+            show();
+            return std::nullopt;
+        }
+        return decodeKey(code);
+    }
+
+    Key waitKey()
+    {
+        show();
+        for (;;) {
+            const auto key = readKey(KEY_WAIT_MS);
+            if (!key) continue;
+            if (tooSmall()) {
+                ::beep();
+                continue;
+            }
+            return *key;
+        }
+    }
+
+    void put(char c)
+    {
+        if (row < WRITABLE_ROWS && column < WRITABLE_COLUMNS) mvwaddch(pad, row, column, static_cast<unsigned char>(c));
+        ++column;
+    }
+};
+
+CursesConsole::CursesConsole() : session_(std::make_unique<Session>()) {}
+
+CursesConsole::~CursesConsole() = default;
+
+void CursesConsole::clearScreen()
+{
+    werase(session_->pad);
+    session_->row = 0;
+    session_->column = 0;
+}
+
+void CursesConsole::locate(std::optional<int> row, std::optional<int> column, std::optional<bool> cursorVisible)
+{
+    if (row) session_->row = std::clamp(*row, 1, SCREEN_ROWS) - 1;
+    if (column) session_->column = std::clamp(*column, 1, SCREEN_COLUMNS) - 1;
+    if (cursorVisible) curs_set(*cursorVisible ? 1 : 0);  // a terminal that cannot hide it keeps it
+}
+
+void CursesConsole::printText(std::string_view text, bool lineEnd)
+{
+    for (const char c : text) session_->put(c);
+    if (lineEnd) {
+        session_->row = std::min(session_->row + 1, SCREEN_ROWS - 1);
+        session_->column = 0;
+    }
+}
+
+void CursesConsole::tabTo(int column) { session_->column = std::clamp(column, 1, SCREEN_COLUMNS) - 1; }
+
+double CursesConsole::readNumber(int room)
+{
+    Session& s = *session_;
+    const int startColumn = s.column;
+    NumberEntry entry(room);
+    for (;;) {
+        const std::size_t before = entry.text().size();
+        switch (entry.apply(s.waitKey())) {
+        case NumberEntry::Result::Submitted:
+            return entry.value();
+        case NumberEntry::Result::Refused:
+            ::beep();
+            break;
+        case NumberEntry::Result::Taken:
+            s.column = startColumn;
+            for (const char c : entry.text()) s.put(c);
+            if (entry.text().size() < before) {
+                s.put(' ');  // wipe the character taken back
+                --s.column;
+            }
+            break;
+        }
+    }
+}
+
+std::optional<Key> CursesConsole::pollKey()
+{
+    session_->show();
+    return session_->readKey(0);
+}
+
+Key CursesConsole::waitKey() { return session_->waitKey(); }
+
+void CursesConsole::beep() { ::beep(); }
+
+void CursesConsole::startProgram(std::string_view name)
+{
+    const auto candidates = programCandidates(name, ownDirectory(), std::getenv("PATH") ? std::getenv("PATH") : "");
+    session_->end();
+    const StartFailure failure = replaceProcess(name, candidates);
+    throw ProgramNotStarted(std::string(name), failure.reason, failure.exitStatus);
+}
