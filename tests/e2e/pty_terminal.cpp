@@ -1,0 +1,321 @@
+#include "pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef WEIRS_PROGRAM
+#error "WEIRS_PROGRAM must name the program under test"
+#endif
+
+namespace {
+
+// Variables that would make curses ignore the pty's real size or timing.
+constexpr const char* CLEARED_VARIABLES[] = {"LINES", "COLUMNS", "ESCDELAY", "TERMINFO", "TERMCAP"};
+
+}  // namespace
+
+PtyTerminal::PtyTerminal() : PtyTerminal(Options{}) {}
+
+PtyTerminal::PtyTerminal(Options options)
+{
+    if (options.program.empty()) options.program = WEIRS_PROGRAM;
+    rows_ = options.rows;
+    columns_ = options.columns;
+    vterm_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, onOutput, this);
+    vscreen_ = vterm_obtain_screen(vterm_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = onProperty;
+        c.bell = onBell;
+        return c;
+    }();
+    vterm_screen_set_callbacks(vscreen_, &callbacks, this);
+    vterm_screen_enable_altscreen(vscreen_, 1);
+    vterm_screen_reset(vscreen_, 1);
+    start(std::move(options));
+}
+
+void PtyTerminal::start(Options options)
+{
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    std::vector<std::string> argv{options.program};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argp;
+    for (auto& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (pid_ == 0) {
+        for (const char* name : CLEARED_VARIABLES) unsetenv(name);
+        setenv("TERM", options.term.c_str(), 1);
+        if (options.term.empty()) unsetenv("TERM");
+        for (const auto& [name, value] : options.environment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        // Start from the ordinary signal state, whatever the test runner set.
+        for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execv(argp[0], argp.data());
+        std::fprintf(stderr, "exec %s: %s\n", argp[0], std::strerror(errno));
+        _exit(126);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyTerminal::~PtyTerminal()
+{
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) close(master_);
+    vterm_free(vterm_);
+}
+
+void PtyTerminal::onOutput(const char* bytes, std::size_t length, void* user)
+{
+    auto* self = static_cast<PtyTerminal*>(user);
+    self->sendBytes(std::string_view(bytes, length));
+}
+
+int PtyTerminal::onBell(void* user)
+{
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+}
+
+int PtyTerminal::onProperty(VTermProp prop, VTermValue* value, void* user)
+{
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
+    if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean;
+    return 1;
+}
+
+void PtyTerminal::sendBytes(std::string_view bytes)
+{
+    while (!bytes.empty() && master_ >= 0) {
+        const ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            pump(Milliseconds(10));  // let the program read before we write more
+        } else if (n < 0 && errno != EINTR) {
+            return;  // the program is gone; what it would have read does not matter
+        }
+    }
+}
+
+void PtyTerminal::type(std::string_view keys)
+{
+    for (const char c : keys) {
+        switch (c) {
+        case '\r':
+            vterm_keyboard_key(vterm_, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+            break;
+        case '\x7f':
+            vterm_keyboard_key(vterm_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+            break;
+        case '\x1b':
+            vterm_keyboard_key(vterm_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+            break;
+        default:
+            vterm_keyboard_unichar(vterm_, static_cast<unsigned char>(c), VTERM_MOD_NONE);
+        }
+    }
+}
+
+void PtyTerminal::key(int key, VTermModifier modifier) { vterm_keyboard_key(vterm_, static_cast<VTermKey>(key), modifier); }
+
+void PtyTerminal::pump(Milliseconds timeout)
+{
+    if (master_ >= 0) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
+            char buffer[4096];
+            bool any = false;
+            for (;;) {
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0) break;
+                any = true;
+                bytesReceived_ += static_cast<std::size_t>(n);
+                vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+            }
+            // With nobody left on the other side, poll answers at once: wait
+            // out the interval instead of spinning.
+            if (!any && (p.revents & POLLHUP)) std::this_thread::sleep_for(timeout);
+        }
+    }
+    if (!status_ && pid_ > 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    }
+}
+
+bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (condition()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return false;
+        pump(std::min(Milliseconds(20), std::chrono::duration_cast<Milliseconds>(end - now) + Milliseconds(1)));
+    }
+}
+
+bool PtyTerminal::waitForRow(int r, std::string_view text, Milliseconds deadline)
+{
+    return waitUntil([&] { return row(r).substr(0, text.size()) == text; }, deadline);
+}
+
+bool PtyTerminal::waitForText(std::string_view text, Milliseconds deadline)
+{
+    return waitUntil([&] { return screen().find(text) != std::string::npos; }, deadline);
+}
+
+bool PtyTerminal::waitForCursor(int r, int column, Milliseconds deadline)
+{
+    return waitUntil([&] { return cursorRow() == r && cursorColumn() == column; }, deadline);
+}
+
+bool PtyTerminal::waitForBells(int count, Milliseconds deadline)
+{
+    return waitUntil([&] { return bells_ >= count; }, deadline);
+}
+
+std::optional<int> PtyTerminal::waitForExit(Milliseconds deadline)
+{
+    waitUntil([&] { return exited(); }, deadline);
+    return status_;
+}
+
+std::string PtyTerminal::row(int r) const
+{
+    std::string text;
+    for (int column = 0; column < columns_; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vscreen_, VTermPos{r - 1, column}, &cell);
+        const uint32_t c = cell.chars[0];
+        text += c == 0 ? ' ' : c < 128 ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
+std::string PtyTerminal::screen() const
+{
+    std::string text = "\n";
+    for (int r = 1; r <= rows_; ++r) {
+        std::string line = row(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
+    }
+    text += "cursor " + std::to_string(cursorRow()) + "," + std::to_string(cursorColumn()) +
+            (cursorVisible_ ? " visible" : " hidden") + ", bells " + std::to_string(bells_) + "\n";
+    return text;
+}
+
+int PtyTerminal::cursorRow() const
+{
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return pos.row + 1;
+}
+
+int PtyTerminal::cursorColumn() const
+{
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return pos.col + 1;
+}
+
+termios PtyTerminal::modes() const
+{
+    termios t{};
+    if (master_ < 0 || tcgetattr(master_, &t) != 0) throw std::runtime_error("the terminal is closed");
+    return t;
+}
+
+void PtyTerminal::resize(int rows, int columns)
+{
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vterm_, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+}
+
+void PtyTerminal::signal(int signal) { ::kill(pid_, signal); }
+
+void PtyTerminal::hangUp()
+{
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
+PtyTerminal::Milliseconds PtyTerminal::cpuTime() const
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
+    long long nanoseconds = 0;
+    if (schedstat >> nanoseconds) return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoll(field);
+        if (i == 15) system = std::stoll(field);
+    }
+    return Milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+TempDirectory::TempDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "weirs-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDirectory::~TempDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDirectory::writeScript(const std::string& name, const std::string& body) const
+{
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    chmod(file.c_str(), 0755);
+    return file;
+}

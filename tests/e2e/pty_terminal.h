@@ -1,0 +1,110 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The real program on a pseudo-terminal, its output rendered by libvterm:
+// what a person would see, and keys sent as a terminal sends them.
+//
+// Nothing here sleeps a fixed time: every wait is for a condition on the
+// screen or the process, with a deadline.
+class PtyTerminal {
+public:
+    using Milliseconds = std::chrono::milliseconds;
+
+    struct Options {
+        std::string program;                 // default: the weirs built with these tests
+        std::vector<std::string> arguments;  // after the program name
+        int rows = 25;
+        int columns = 80;
+        std::string term = "xterm-256color";
+        // Added to (or, with an empty value, removed from) the environment.
+        std::vector<std::pair<std::string, std::string>> environment;
+    };
+
+    PtyTerminal();
+    explicit PtyTerminal(Options options);
+    ~PtyTerminal();
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Keys. type(): characters, '\r' as Return, '\x7f' as Backspace,
+    // '\x1b' as Escape; key(): function and cursor keys as the terminal sends
+    // them in its current keypad mode.
+    void type(std::string_view keys);
+    void key(int key, VTermModifier modifier = VTERM_MOD_NONE);  // a VTermKey, or VTERM_KEY_FUNCTION(n)
+    void sendBytes(std::string_view bytes);
+
+    // The screen, 1-based: one row's full width, or every row (trailing
+    // spaces trimmed) for failure messages.
+    std::string row(int row) const;
+    std::string screen() const;
+    int cursorRow() const;
+    int cursorColumn() const;
+    bool cursorVisible() const { return cursorVisible_; }
+    bool altScreen() const { return altScreen_; }
+    int bells() const { return bells_; }
+    std::size_t bytesReceived() const { return bytesReceived_; }
+
+    // Reads output until `condition` holds or the deadline passes.
+    bool waitUntil(const std::function<bool()>& condition, Milliseconds deadline = Milliseconds(5000));
+    bool waitForRow(int row, std::string_view text, Milliseconds deadline = Milliseconds(5000));
+    bool waitForText(std::string_view text, Milliseconds deadline = Milliseconds(5000));
+    bool waitForCursor(int row, int column, Milliseconds deadline = Milliseconds(5000));
+    bool waitForBells(int count, Milliseconds deadline = Milliseconds(5000));
+    // The wait status once the process has ended, or nothing by the deadline.
+    std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
+    bool exited() const { return status_.has_value(); }
+
+    // The terminal's modes as the program left them (the pty's line discipline).
+    termios modes() const;
+    void resize(int rows, int columns);
+    void signal(int signal);
+    // Hangs up: closes our side of the pseudo-terminal.
+    void hangUp();
+    // Processor time the process has used so far.
+    Milliseconds cpuTime() const;
+
+private:
+    void start(Options options);
+    void pump(Milliseconds timeout);
+    static int onBell(void* user);
+    static int onProperty(VTermProp prop, VTermValue* value, void* user);
+    static void onOutput(const char* bytes, std::size_t length, void* user);
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* vscreen_ = nullptr;
+    int rows_ = 25;
+    int columns_ = 80;
+    bool cursorVisible_ = true;
+    bool altScreen_ = false;
+    int bells_ = 0;
+    std::size_t bytesReceived_ = 0;
+};
+
+// A temporary directory, removed with everything in it.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    const std::string& path() const { return path_; }
+    // Writes an executable shell script named `name` into the directory.
+    std::string writeScript(const std::string& name, const std::string& body) const;
+
+private:
+    std::string path_;
+};
