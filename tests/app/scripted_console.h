@@ -40,11 +40,11 @@ public:
         column_ = 1;
         ++clears;
     }
-    void locate(std::optional<int> row, std::optional<int> column, std::optional<bool> cursorVisible) override
+    void locate(std::optional<int> row, std::optional<int> column, std::optional<bool> visible) override
     {
         if (row) row_ = *row;
         if (column) column_ = *column;
-        if (cursorVisible) this->cursorVisible = *cursorVisible;
+        if (visible) cursorVisible = *visible;
     }
     void printText(std::string_view text, bool lineEnd) override
     {

@@ -77,7 +77,9 @@ TEST(NumberEntry, ReturnSubmitsOnlyAnEmptyOrCompleteNumber)
         SCOPED_TRACE(c.keys);
         NumberEntry entry(13);
         EXPECT_EQ(typeInto(entry, c.keys), c.results);
-        if (c.results[std::string(c.results).size() - 1] == 's') EXPECT_EQ(entry.value(), c.value);
+        if (std::string_view(c.results).ends_with('s')) {
+            EXPECT_EQ(entry.value(), c.value);
+        }
     }
 }
 
@@ -96,7 +98,9 @@ TEST(ParseNumber, ReadsCompleteNumbersOnly)
         SCOPED_TRACE(c.text);
         const auto value = parseNumber(c.text);
         ASSERT_EQ(value.has_value(), c.value.has_value());
-        if (value) EXPECT_EQ(*value, *c.value);
+        if (value) {
+            EXPECT_EQ(*value, *c.value);
+        }
     }
 }
 

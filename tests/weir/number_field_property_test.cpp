@@ -94,12 +94,16 @@ void checkField(const std::string& field, double value, const Field& f)
         ASSERT_TRUE(readShown(text, shown)) << text;
         const long double slack = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(value), 1e-300);
         EXPECT_LE(std::fabs(shown.value - value), shown.halfUnit * (1 + 1e-9L) + slack) << text;
-        if (shown.value != 0) EXPECT_EQ(std::signbit(shown.value), std::signbit(value)) << text;
-        if (shown.value == 0) EXPECT_NE(text[0], '-') << "minus sign on a zero";
+        if (shown.value != 0) {
+            EXPECT_EQ(std::signbit(shown.value), std::signbit(value)) << text;
+        } else {
+            EXPECT_NE(text[0], '-') << "minus sign on a zero";
+        }
         // Full decimals fit whenever the integer digits leave room for them.
         const int room = static_cast<int>(f.width) - f.decimals - 1 - (value < 0 ? 1 : 0);
-        if (room >= 1 && std::fabs(value) < 0.99 * std::pow(10.0, room))
+        if (room >= 1 && std::fabs(value) < 0.99 * std::pow(10.0, room)) {
             EXPECT_NEAR(static_cast<double>(shown.halfUnit), 0.5 * std::pow(10.0, -f.decimals), 1e-12) << "decimals dropped";
+        }
     }
 }
 
@@ -113,8 +117,11 @@ TEST(FormatWeirRowProperty, EveryLineIsLaidOutAndTrue)
         const std::string line = formatWeirRow({q[0], q[1], q[2], q[3]});
         SCOPED_TRACE(line);
         ASSERT_EQ(line.size(), ROW_TEMPLATE.size());
-        for (std::size_t c = 0; c < line.size(); ++c)
-            if (ROW_TEMPLATE[c] == ' ') ASSERT_EQ(line[c], ' ') << "gap overwritten at column " << c + 1;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            if (ROW_TEMPLATE[c] == ' ') {
+                ASSERT_EQ(line[c], ' ') << "gap overwritten at column " << c + 1;
+            }
+        }
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(k);
             checkField(line.substr(FIELDS[k].first, FIELDS[k].width), q[k], FIELDS[k]);
