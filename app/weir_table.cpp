@@ -13,14 +13,16 @@ constexpr int FLOWRATE_COLUMN = 2;
 constexpr int LENGTH_COLUMN = 15;
 constexpr int COEFF_COLUMN = 25;
 constexpr int HEAD_COLUMN = 36;
-// Each entry has the room up to the next entry's column; the last up to
-// column 79.
+// The blanking text covers columns 1 to 77, and so must every entry.
+constexpr std::size_t BLANKING_LENGTH = 77;
+constexpr std::size_t RULE_LENGTH = 41;
+// Each entry has the room up to the next entry's column; the head up to the
+// last column the blanking text wipes, so that no typed digit survives next
+// to a result line.
 constexpr int FLOWRATE_ROOM = LENGTH_COLUMN - FLOWRATE_COLUMN;
 constexpr int LENGTH_ROOM = COEFF_COLUMN - LENGTH_COLUMN;
 constexpr int COEFF_ROOM = HEAD_COLUMN - COEFF_COLUMN;
-constexpr int HEAD_ROOM = 80 - HEAD_COLUMN;
-constexpr std::size_t BLANKING_LENGTH = 77;
-constexpr std::size_t RULE_LENGTH = 41;
+constexpr int HEAD_ROOM = static_cast<int>(BLANKING_LENGTH) + 1 - HEAD_COLUMN;
 
 void drawTableScreen(Console& console)
 {

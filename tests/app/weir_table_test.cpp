@@ -80,19 +80,28 @@ TEST(WeirTable, SolvesEachRowAndWritesItsResultLine)
     }
 }
 
+// Entries end before the next entry's column; the head where the blanking
+// of a solved row ends (column 77), so no typed digit outlives its row.
 TEST(WeirTable, EntriesStandAtTheirColumnsWithTheirRoom)
 {
     ScriptedConsole console({"", "10", "0"});
     runScript(console);
     ASSERT_EQ(console.entries.size(), 4u);
     const int columns[] = {2, 15, 25, 36};
-    const int rooms[] = {13, 10, 11, 44};
+    const int rooms[] = {13, 10, 11, 42};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(console.entries[i].row, 10);
         EXPECT_EQ(console.entries[i].column, columns[i]);
         EXPECT_EQ(console.entries[i].room, rooms[i]);
     }
+}
+
+TEST(WeirTable, ResultLineLeavesNothingOfTheEntries)
+{
+    ScriptedConsole console({"", "10", "3.33", "1." + std::string(40, '0')});
+    runScript(console);
+    EXPECT_EQ(console.line(10), padded("  33.30       10.0     3.330      1.00"));
 }
 
 TEST(WeirTable, EndsOnEmptyFlowrateAndLength)

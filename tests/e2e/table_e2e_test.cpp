@@ -165,11 +165,14 @@ TEST(TableOnTerminal, EntryRoomsEndBeforeTheNextColumn)
     ASSERT_TRUE(tableReady(t));
     t.type(std::string(14, '0') + "\r" + std::string(11, '2') + "\r" + std::string(12, '3') + "\r");
     ASSERT_TRUE(t.waitForCursor(10, 36)) << t.screen();
-    t.type(std::string(45, '4'));
+    t.type(std::string(43, '4'));
     ASSERT_TRUE(t.waitForBells(4)) << t.screen();
     EXPECT_EQ(t.row(10), fullRow(" " + std::string(13, '0') + std::string(10, '2') + std::string(11, '3') +
-                                  std::string(44, '4')));
-    EXPECT_EQ(t.cursorColumn(), 80);
+                                  std::string(42, '4')));
+    EXPECT_EQ(t.cursorColumn(), 78);
+    t.type("\r");
+    ASSERT_TRUE(t.waitForCursor(11, 2)) << t.screen();
+    EXPECT_EQ(t.row(10).substr(38), std::string(42, ' ')) << "nothing typed survives the result line";
 }
 
 }  // namespace
