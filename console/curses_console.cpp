@@ -49,7 +49,7 @@ std::string checkedTerminalType()
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set; it must name the terminal type");
+    if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set");
     int status = 0;
     if (setupterm(term, STDOUT_FILENO, &status) != OK)
         throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,9 @@ void PtyTerminal::start(Options options)
         }
         // Start from the ordinary signal state, whatever the test runner set.
         for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+        for (const int s : options.ignoredSignals) std::signal(s, SIG_IGN);
+        const rlimit noCore{0, 0};  // a test that ends the program by SIGQUIT leaves no core file
+        setrlimit(RLIMIT_CORE, &noCore);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -172,10 +176,17 @@ void PtyTerminal::pump(Milliseconds timeout)
             // out the interval instead of spinning.
             if (!any && (p.revents & POLLHUP)) std::this_thread::sleep_for(timeout);
         }
+    } else {
+        std::this_thread::sleep_for(timeout);  // nothing to read: only the process to watch
     }
     if (!status_ && pid_ > 0) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        rusage usage{};
+        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            status_ = status;
+            const auto micros = [](const timeval& t) { return std::chrono::microseconds(t.tv_sec * 1000000LL + t.tv_usec); };
+            cpuAtExit_ = std::chrono::duration_cast<Milliseconds>(micros(usage.ru_utime) + micros(usage.ru_stime));
+        }
     }
 }
 
@@ -283,6 +294,7 @@ void PtyTerminal::hangUp()
 
 PtyTerminal::Milliseconds PtyTerminal::cpuTime() const
 {
+    if (status_) return cpuAtExit_;
     std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
     long long nanoseconds = 0;
     if (schedstat >> nanoseconds) return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));

@@ -29,6 +29,8 @@ public:
         std::string term = "xterm-256color";
         // Added to (or, with an empty value, removed from) the environment.
         std::vector<std::pair<std::string, std::string>> environment;
+        // Signals the program starts with ignored, as under nohup.
+        std::vector<int> ignoredSignals;
     };
 
     PtyTerminal();
@@ -73,7 +75,7 @@ public:
     void signal(int signal);
     // Hangs up: closes our side of the pseudo-terminal.
     void hangUp();
-    // Processor time the process has used so far.
+    // Processor time the process has used so far (all of it, once ended).
     Milliseconds cpuTime() const;
 
 private:
@@ -86,6 +88,7 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     std::optional<int> status_;
+    Milliseconds cpuAtExit_{0};
     VTerm* vterm_ = nullptr;
     VTermScreen* vscreen_ = nullptr;
     int rows_ = 25;

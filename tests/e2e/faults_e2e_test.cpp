@@ -1,0 +1,257 @@
+// The terminal stays usable whatever happens: the wrong place to run,
+// signals, suspending, hangup, resizing.
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the user's shell gets back: the terminal in its ordinary modes,
+// cursor shown, the program's own screen left.
+::testing::AssertionResult terminalRestored(const PtyTerminal& t)
+{
+    const termios modes = t.modes();
+    if (!(modes.c_lflag & ICANON)) return ::testing::AssertionFailure() << "not canonical" << t.screen();
+    if (!(modes.c_lflag & ECHO)) return ::testing::AssertionFailure() << "no echo" << t.screen();
+    if (!(modes.c_lflag & ISIG)) return ::testing::AssertionFailure() << "no signals" << t.screen();
+    if (!(modes.c_iflag & ICRNL)) return ::testing::AssertionFailure() << "no CR to NL" << t.screen();
+    if (!(modes.c_oflag & OPOST)) return ::testing::AssertionFailure() << "no output processing" << t.screen();
+    if (!t.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden" << t.screen();
+    if (t.altScreen()) return ::testing::AssertionFailure() << "still on the program's screen" << t.screen();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(WrongPlace, NotOnATerminal)
+{
+    struct Case {
+        const char* name;
+        const char* redirection;
+    };
+    const Case cases[] = {
+        {"output to a file", "> \"$OUT\""},
+        {"input from nowhere", "< /dev/null"},
+        {"both", "< /dev/null > \"$OUT\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string out = dir.path() + "/out";
+        PtyTerminal::Options options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", std::string("exec \"$WEIRS\" ") + c.redirection + "; echo never"};
+        options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OUT", out}};
+        PtyTerminal t(options);
+        const auto status = t.waitForExit();
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(t.waitForText("weirs: standard input and output must be a terminal")) << t.screen();
+        EXPECT_EQ(fileText(out), "") << "nothing on standard output";
+        EXPECT_EQ(t.row(2), fullRow("")) << "one line only";
+        EXPECT_TRUE(terminalRestored(t));
+    }
+}
+
+TEST(WrongPlace, UnusableTerminalType)
+{
+    struct Case {
+        const char* term;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "weirs: TERM is not set"},
+        {"no-such-terminal", "weirs: unknown terminal type 'no-such-terminal' (TERM)"},
+        {"dumb", "weirs: terminal type 'dumb' (TERM) cannot move the cursor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal::Options options;
+        options.term = c.term;
+        PtyTerminal t(options);
+        const auto status = t.waitForExit();
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(t.waitForRow(1, c.message)) << t.screen();
+        EXPECT_EQ(t.row(2), fullRow("")) << t.screen();
+        EXPECT_EQ(t.bytesReceived(), std::string(c.message).size() + 2) << "nothing but the message";
+    }
+}
+
+TEST(Signals, EndTheProgramByTheSameSignalWithTheTerminalRestored)
+{
+    struct Case {
+        const char* name;
+        bool atFooter;
+        int signal;
+        const char* keys;  // sent instead of a signal from outside
+    };
+    const Case cases[] = {
+        {"Ctrl-C in an entry", false, SIGINT, "\x03"},
+        {"Ctrl-C at the footer", true, SIGINT, "\x03"},
+        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"},
+        {"SIGINT in an entry", false, SIGINT, nullptr},
+        {"SIGTERM in an entry", false, SIGTERM, nullptr},
+        {"SIGTERM at the footer", true, SIGTERM, nullptr},
+        {"SIGHUP in an entry", false, SIGHUP, nullptr},
+        {"SIGHUP at the footer", true, SIGHUP, nullptr},
+        {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.type(c.atFooter ? "\r\r" : "12");
+        ASSERT_TRUE(c.atFooter ? footerReady(t) : ::testing::AssertionResult(t.waitForCursor(10, 4))) << t.screen();
+        if (c.keys != nullptr)
+            t.sendBytes(c.keys);
+        else
+            t.signal(c.signal);
+        const auto status = t.waitForExit(2000ms);
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
+        EXPECT_EQ(WTERMSIG(*status), c.signal);
+        EXPECT_TRUE(terminalRestored(t));
+    }
+}
+
+// Ctrl-Z under a job-control shell: the shell gets a usable terminal, and
+// fg brings the screen back with the entry in progress.
+TEST(Signals, SuspendAndResume)
+{
+    PtyTerminal::Options options;
+    options.program = "/bin/bash";
+    options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
+    options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.waitForText("prompt>")) << t.screen();
+    t.type(std::string(WEIRS_PROGRAM) + "\r");
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+
+    t.sendBytes("\x1a");
+    ASSERT_TRUE(t.waitForText("Stopped")) << t.screen();
+    EXPECT_FALSE(t.altScreen()) << t.screen();
+    EXPECT_TRUE(t.cursorVisible());
+    t.type("stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");
+    EXPECT_TRUE(t.waitForText("icanon echo ok")) << t.screen();
+
+    t.type("fg\r");
+    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
+    ASSERT_TRUE(t.waitForRow(11, fullRow(" 12"))) << t.screen();
+    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
+    t.type("3\r10\r3.33\r");
+    EXPECT_TRUE(t.waitForRow(11, " 123.00")) << t.screen();
+    t.sendBytes("\x03");
+    ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); })) << t.screen();
+    t.type("echo status $?\r");
+    EXPECT_TRUE(t.waitForText("status 130")) << t.screen();
+}
+
+TEST(Hangup, TheProgramEndsWhenItsTerminalGoesAway)
+{
+    struct Case {
+        const char* name;
+        bool atFooter;
+        bool hangupIgnored;
+    };
+    const Case cases[] = {
+        {"in an entry", false, false},
+        {"at the footer", true, false},
+        {"in an entry, hangup ignored", false, true},
+        {"at the footer, hangup ignored", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        if (c.hangupIgnored) options.ignoredSignals = {SIGHUP};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.type(c.atFooter ? "\r\r" : "12");
+        ASSERT_TRUE(c.atFooter ? footerReady(t) : ::testing::AssertionResult(t.waitForCursor(10, 4))) << t.screen();
+        const auto before = t.cpuTime();
+        t.hangUp();
+        const auto status = t.waitForExit(1000ms);
+        ASSERT_TRUE(status) << "still running a second after the hangup";
+        if (c.hangupIgnored) {
+            EXPECT_TRUE(WIFEXITED(*status)) << *status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+        }
+        EXPECT_LE((t.cpuTime() - before).count(), 50) << "spun on the dead terminal";
+    }
+}
+
+TEST(Resize, MidEntryKeepsTheScreen)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t.waitForCursor(11, 4));
+    t.resize(30, 100);
+    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
+    EXPECT_TRUE(t.waitForRow(11, " 12")) << t.screen();
+    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    t.type("3");
+    EXPECT_TRUE(t.waitForRow(11, " 123")) << t.screen();
+}
+
+TEST(Resize, TooSmallShowsANoticeThenTheScreenAgain)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t.waitForCursor(11, 4));
+
+    t.resize(20, 70);
+    ASSERT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20")) << t.screen();
+    for (int row = 2; row <= 20; ++row) EXPECT_EQ(t.row(row), fullRow("", 70)) << row << t.screen();
+    t.type("9");
+    EXPECT_TRUE(t.waitForBells(1)) << "keys are refused while too small";
+
+    t.resize(24, 80);
+    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
+    EXPECT_TRUE(t.waitForRow(11, fullRow(" 12"))) << "entry in progress kept, the refused key not taken" << t.screen();
+    EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS"));
+    EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
+    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    t.type("3\r\r\r1\r\r\r");
+    EXPECT_TRUE(footerReady(t)) << "the footer fits on 24 rows";
+    EXPECT_EQ(t.row(23), fullRow(FOOTER));
+}
+
+TEST(Escape, IsAnsweredAtOnce)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    const auto start = std::chrono::steady_clock::now();
+    t.type("\x1b");
+    ASSERT_TRUE(t.waitForBells(1, 2000ms));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::cout << "Escape answered in " << took.count() << " ms\n";
+    // The curses default would hold Escape back a whole second.
+    EXPECT_LT(took.count(), 500);
+}
+
+}  // namespace
