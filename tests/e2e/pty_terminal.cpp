@@ -221,6 +221,45 @@ bool PtyTerminal::waitForBells(int count, Milliseconds deadline)
     return waitUntil([&] { return bells_ >= count; }, deadline);
 }
 
+// Nothing left in the terminal's input queue: every byte sent has been read.
+bool PtyTerminal::inputTaken() const
+{
+    if (master_ < 0) return true;
+    const char* slave = ptsname(master_);
+    const int fd = slave ? open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (fd < 0) return true;
+    int waiting = 0;
+    ioctl(fd, FIONREAD, &waiting);
+    close(fd);
+    return waiting == 0;
+}
+
+// The process's scheduling state: 'S' while it sleeps, 'R' while it runs.
+char PtyTerminal::processState() const
+{
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+bool PtyTerminal::waitForIdle(Milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    int quietLooks = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (exited()) return true;
+        const std::size_t bytes = bytesReceived_;
+        const auto cpu = cpuTime();
+        pump(Milliseconds(50));
+        const bool quiet = bytes == bytesReceived_ && cpu == cpuTime() && inputTaken() && processState() == 'S';
+        quietLooks = quiet ? quietLooks + 1 : 0;
+        if (quietLooks >= 2) return true;
+    }
+    return false;
+}
+
 std::optional<int> PtyTerminal::waitForExit(Milliseconds deadline)
 {
     waitUntil([&] { return exited(); }, deadline);

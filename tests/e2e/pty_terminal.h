@@ -65,6 +65,9 @@ public:
     bool waitForText(std::string_view text, Milliseconds deadline = Milliseconds(5000));
     bool waitForCursor(int row, int column, Milliseconds deadline = Milliseconds(5000));
     bool waitForBells(int count, Milliseconds deadline = Milliseconds(5000));
+    // Waits until the program has taken every key sent and is asleep waiting
+    // for the next one, with no output coming: seen twice, 50 ms apart.
+    bool waitForIdle(Milliseconds deadline = Milliseconds(5000));
     // The wait status once the process has ended, or nothing by the deadline.
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
     bool exited() const { return status_.has_value(); }
@@ -81,6 +84,8 @@ public:
 private:
     void start(Options options);
     void pump(Milliseconds timeout);
+    bool inputTaken() const;
+    char processState() const;
     static int onBell(void* user);
     static int onProperty(VTermProp prop, VTermValue* value, void* user);
     static void onOutput(const char* bytes, std::size_t length, void* user);

@@ -1,0 +1,50 @@
+// The program under valgrind's memcheck through whole tables: no invalid
+// read or write, no use of an undefined value, no definite leak.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+TEST(Memcheck, TwoTablesShowNoError)
+{
+#ifdef WEIRS_SANITIZED
+    GTEST_SKIP() << "memcheck does not run a sanitized build";
+#endif
+    const char* valgrind = "/usr/bin/valgrind";
+    ASSERT_EQ(access(valgrind, X_OK), 0) << "valgrind is not installed";
+    TempDirectory dir;
+    const std::string log = dir.path() + "/memcheck.log";
+    PtyTerminal::Options options = withSuiteOnPath(dir.path());  // no menu program there
+    options.program = valgrind;
+    options.arguments = {"--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite",
+                         "--log-file=" + log, WEIRS_PROGRAM};
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << t.screen();
+    t.type("\r10\r3.33\r1\r" "100\r\r3\r2\r" "1e5\r1\r3\r" "10\r\r\r1\r" "\r\r");
+    ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE, 30s)) << t.screen();
+    EXPECT_EQ(t.row(12), fullRow(" 100000        1.0     3.000   1035.74")) << t.screen();
+    t.type("x\r");
+    ASSERT_TRUE(t.waitForRow(10, fullRow(""), 30s)) << t.screen();
+    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << t.screen();
+    t.type("1234\x7f\r\r\r1\r\r\r ");
+    const auto status = t.waitForExit(30s);
+    ASSERT_TRUE(status) << t.screen();
+    std::stringstream report;
+    report << std::ifstream(log).rdbuf();
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 127) << "99 is memcheck's own: it found errors\n" << report.str();
+    EXPECT_NE(report.str().find("ERROR SUMMARY: 0 errors"), std::string::npos) << report.str();
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The screen comes out right under the terminal types people use.
+#include <gtest/gtest.h>
+
+#include "pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace weirs_screen;
+
+TEST(TerminalTypes, FirstScreenAndASolvedRow)
+{
+    struct Case {
+        const char* term;
+        bool canHideCursor;
+    };
+    const Case cases[] = {
+        {"xterm", true}, {"xterm-256color", true}, {"screen", true},
+        {"tmux-256color", true}, {"vt100", false}, {"linux", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal::Options options;
+        options.term = c.term;
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS"));
+        EXPECT_EQ(t.row(4), fullRow("Enter <Return> only for flowrate and length to end."));
+        EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
+        EXPECT_EQ(t.row(8), fullRow(" (CFS)        (FT)      (-)       (FT)"));
+        EXPECT_TRUE(t.cursorVisible());
+        t.type("\r10\r3.33\r1\r");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+        t.type("1");
+        t.key(VTERM_KEY_UP);
+        t.type("\x7f" "2\r");
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" 2"))) << t.screen();
+        EXPECT_TRUE(t.waitForCursor(11, 15)) << t.screen();
+        EXPECT_EQ(t.bells(), 1) << "the arrow is refused as one key";
+        t.type("\r\r\r\r\r");
+        ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE)) << t.screen();
+        EXPECT_EQ(t.row(23), fullRow(FOOTER));
+        if (c.canHideCursor) {
+            EXPECT_TRUE(t.waitUntil([&] { return !t.cursorVisible(); })) << t.screen();
+        }
+    }
+}
+
+}  // namespace
