@@ -103,7 +103,10 @@ std::string formatNumberField(double value, int width, int decimals)
         return fits(text, width) ? rightAligned(text, width) : std::string(width, '*');
     }
     const Decimal d = shortestDecimal(value);
-    for (int shown = decimals; shown >= 0; --shown) {
+    // With more integer digits than the field is wide, only the exponent form
+    // can fit: skip building plain texts hundreds of digits long.
+    const int shownDecimals = d.exponent + 1 > width ? -1 : decimals;
+    for (int shown = shownDecimals; shown >= 0; --shown) {
         const std::string text = fixedText(d, shown);
         if (fits(text, width)) return rightAligned(text, width);
     }
