@@ -47,6 +47,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/weir_bench
+	$(BUILD)/bench/interactive
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -2,11 +2,12 @@
 
 #include <curses.h>
 #include <term.h>
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -26,13 +27,11 @@ constexpr int WRITABLE_COLUMNS = 79;
 // The smallest terminal that shows every row the program writes.
 constexpr int NEEDED_ROWS = 24;
 constexpr int NEEDED_COLUMNS = 80;
-// How long one read sleeps before looking at the signal flag again.
-constexpr int KEY_WAIT_MS = 250;
 // Escape alone is a key at once, not after curses' default second.
 constexpr int ESCAPE_DELAY_MS = 25;
-// Reads that come back empty long before their time, one after another, mean
-// the terminal has stopped answering even if it still looks like one.
-constexpr int EARLY_EMPTY_READS_LIMIT = 50;
+// Input said to be waiting that curses then cannot read, time after time,
+// means the terminal has stopped answering even if it still looks like one.
+constexpr int EMPTY_READS_LIMIT = 50;
 
 // A name from outside, safe to print: control characters shown as '?'.
 std::string printable(std::string_view text)
@@ -89,7 +88,11 @@ struct CursesConsole::Session {
     int row = 0;  // cursor, 0-based
     int column = 0;
     bool fullRedraw = false;  // after a resize: repaint everything once
-    int earlyEmptyReads = 0;
+    int emptyReads = 0;
+    // The signal mask outside the session. The terminating signals are
+    // blocked except while waiting for a key, so that one arriving just
+    // before the wait still wakes it.
+    sigset_t savedMask{};
 
     Session()
     {
@@ -107,7 +110,10 @@ struct CursesConsole::Session {
             throw std::runtime_error("cannot set up the screen");
         }
         keypad(pad, TRUE);  // a function or cursor key is one key
+        wtimeout(pad, 0);   // reads never block inside curses: the key wait does
         catchTerminatingSignals();
+        const sigset_t blocked = terminatingSignals();
+        sigprocmask(SIG_BLOCK, &blocked, &savedMask);
     }
 
     ~Session()
@@ -124,6 +130,7 @@ struct CursesConsole::Session {
         ended = true;
         curs_set(1);
         endwin();
+        sigprocmask(SIG_SETMASK, &savedMask, nullptr);  // a program started next inherits it
     }
 
     bool tooSmall() const { return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS; }
@@ -157,43 +164,38 @@ struct CursesConsole::Session {
         if (const int signal = pendingSignal) throw Interrupted{signal};
     }
 
-    // One key, waiting at most `timeoutMs`; nothing when none came.
-    std::optional<Key> readKey(int timeoutMs)
+    // The next key; with `wait`, sleeps until one comes (or a resize, or a
+    // signal), using no processor time; without, nothing when none is there.
+    std::optional<Key> readKey(bool wait)
     {
-        throwIfSignalled();
-        wtimeout(pad, timeoutMs);
-        const auto start = std::chrono::steady_clock::now();
-        const int code = wgetch(pad);
-        throwIfSignalled();
-        if (code == ERR) {
+        for (;;) {
+            throwIfSignalled();
+            const int code = wgetch(pad);  // what curses holds or the terminal has sent
+            if (code == KEY_RESIZE) {
+                fullRedraw = true;
+                show();
+                continue;
+            }
+            if (code != ERR) {
+                emptyReads = 0;
+                return decodeKey(code);
+            }
             termios modes{};
             if (tcgetattr(STDIN_FILENO, &modes) != 0) throw TerminalGone();
-            const auto waited = std::chrono::steady_clock::now() - start;
-            if (timeoutMs > 0 && waited < std::chrono::milliseconds(timeoutMs / 2)) {
-                if (++earlyEmptyReads > EARLY_EMPTY_READS_LIMIT) throw TerminalGone();
-            }
-            return std::nullopt;
+            if (!wait) return std::nullopt;
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            // The terminating signals are let through only while asleep here.
+            if (ppoll(&input, 1, nullptr, &savedMask) > 0 && ++emptyReads > EMPTY_READS_LIMIT) throw TerminalGone();
         }
-        earlyEmptyReads = 0;
-        if (code == KEY_RESIZE) {
-            fullRedraw = true;
-            show();
-            return std::nullopt;
-        }
-        return decodeKey(code);
     }
 
     Key waitKey()
     {
         show();
         for (;;) {
-            const auto key = readKey(KEY_WAIT_MS);
-            if (!key) continue;
-            if (tooSmall()) {
-                ::beep();
-                continue;
-            }
-            return *key;
+            const Key key = *readKey(true);
+            if (!tooSmall()) return key;
+            ::beep();
         }
     }
 
@@ -261,7 +263,7 @@ double CursesConsole::readNumber(int room)
 std::optional<Key> CursesConsole::pollKey()
 {
     session_->show();
-    return session_->readKey(0);
+    return session_->readKey(false);
 }
 
 Key CursesConsole::waitKey() { return session_->waitKey(); }

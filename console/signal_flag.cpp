@@ -2,23 +2,31 @@
 
 #include <signal.h>
 
-#include <initializer_list>
-
 volatile std::sig_atomic_t pendingSignal = 0;
 
 namespace {
 
+constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 extern "C" void recordSignal(int signal) { pendingSignal = signal; }
 
 }  // namespace
+
+sigset_t terminatingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : TERMINATING_SIGNALS) sigaddset(&set, signal);
+    return set;
+}
 
 void catchTerminatingSignals()
 {
     struct sigaction action {};
     action.sa_handler = recordSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a waiting read comes back at once
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    action.sa_flags = 0;  // no SA_RESTART: the key wait comes back at once
+    for (const int signal : TERMINATING_SIGNALS) {
         struct sigaction previous {};
         sigaction(signal, nullptr, &previous);
         // A signal ignored by whoever started us (nohup) stays ignored.

@@ -192,11 +192,11 @@ TEST(Hangup, TheProgramEndsWhenItsTerminalGoesAway)
         t.hangUp();
         const auto status = t.waitForExit(1000ms);
         ASSERT_TRUE(status) << "still running a second after the hangup";
-        if (c.hangupIgnored) {
-            EXPECT_TRUE(WIFEXITED(*status)) << *status;
-        } else {
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
-        }
+        // The kernel wakes the reader before it sends SIGHUP, so without
+        // the signal ignored either may end the program first.
+        const bool byHangupSignal = WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP;
+        const bool byLostTerminal = WIFEXITED(*status) && WEXITSTATUS(*status) == 1;
+        EXPECT_TRUE(c.hangupIgnored ? byLostTerminal : byHangupSignal || byLostTerminal) << *status;
         EXPECT_LE((t.cpuTime() - before).count(), 50) << "spun on the dead terminal";
     }
 }
