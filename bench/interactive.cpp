@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         {"processor time waiting 2 s", &Figures::waitCpuMs, "ms", 0},
     };
     std::printf("%d pairs, medians\n", pairs);
-    std::printf("%-28s %12s %12s %8s %8s\n", "", "weirs", "yardstick", "ratio", "target");
+    std::printf("%-28s %16s %16s %7s %7s\n", "", "weirs", "yardstick", "ratio", "target");
     bool met = true;
     for (const auto& r : rows) {
         std::vector<double> a, b;
@@ -120,9 +120,9 @@ int main(int argc, char** argv)
         const double ratio = mb > 0 ? ma / mb : (ma > 0 ? 99 : 1);
         const bool ok = r.target == 0 ? ma == 0 : ratio <= r.target;
         met = met && ok;
-        std::printf("%-28s %9.2f %-2s %9.2f %-2s %8.2f %8s %s\n", r.name, ma, r.unit[0] == 'b' ? "B" : r.unit, mb,
-                    r.unit[0] == 'b' ? "B" : r.unit, ratio,
-                    r.target == 0 ? "0" : ("<=" + std::to_string(r.target).substr(0, 3)).c_str(), ok ? "" : "MISSED");
+        const std::string target = r.target == 0 ? "0 ms" : "<= " + std::to_string(r.target).substr(0, 3);
+        std::printf("%-28s %10.2f %-5s %10.2f %-5s %7.2f %7s %s\n", r.name, ma, r.unit, mb, r.unit, ratio, target.c_str(),
+                    ok ? "" : "MISSED");
     }
     std::printf(met ? "all targets met\n" : "some targets missed\n");
     return 0;
