@@ -272,7 +272,8 @@ void CursesConsole::beep() { ::beep(); }
 
 void CursesConsole::startProgram(std::string_view name)
 {
-    const auto candidates = programCandidates(name, ownDirectory(), std::getenv("PATH") ? std::getenv("PATH") : "");
+    const char* path = std::getenv("PATH");
+    const auto candidates = programCandidates(name, ownDirectory(), path != nullptr ? path : "");
     session_->end();
     const StartFailure failure = replaceProcess(name, candidates);
     throw ProgramNotStarted(std::string(name), failure.reason, failure.exitStatus);
