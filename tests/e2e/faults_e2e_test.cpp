@@ -40,6 +40,17 @@ std::string fileText(const std::string& path)
     return ::testing::AssertionSuccess();
 }
 
+// Brings a fresh table to a wait for a key: in the middle of an entry
+// (flowrate "12" typed), or at the footer of an empty table.
+::testing::AssertionResult waitingAt(PtyTerminal& t, bool atFooter)
+{
+    if (auto ready = tableReady(t); !ready) return ready;
+    t.type(atFooter ? "\r\r" : "12");
+    if (atFooter) return footerReady(t);
+    if (t.waitForCursor(10, 4)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "entry not taken" << t.screen();
+}
+
 TEST(WrongPlace, NotOnATerminal)
 {
     struct Case {
@@ -117,9 +128,7 @@ TEST(Signals, EndTheProgramByTheSameSignalWithTheTerminalRestored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
-        ASSERT_TRUE(tableReady(t));
-        t.type(c.atFooter ? "\r\r" : "12");
-        ASSERT_TRUE(c.atFooter ? footerReady(t) : ::testing::AssertionResult(t.waitForCursor(10, 4))) << t.screen();
+        ASSERT_TRUE(waitingAt(t, c.atFooter));
         if (c.keys != nullptr)
             t.sendBytes(c.keys);
         else
@@ -185,9 +194,7 @@ TEST(Hangup, TheProgramEndsWhenItsTerminalGoesAway)
         PtyTerminal::Options options;
         if (c.hangupIgnored) options.ignoredSignals = {SIGHUP};
         PtyTerminal t(options);
-        ASSERT_TRUE(tableReady(t));
-        t.type(c.atFooter ? "\r\r" : "12");
-        ASSERT_TRUE(c.atFooter ? footerReady(t) : ::testing::AssertionResult(t.waitForCursor(10, 4))) << t.screen();
+        ASSERT_TRUE(waitingAt(t, c.atFooter));
         const auto before = t.cpuTime();
         t.hangUp();
         const auto status = t.waitForExit(1000ms);
