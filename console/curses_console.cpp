@@ -96,6 +96,7 @@ struct CursesConsole::Session {
 
     Session()
     {
+        sigprocmask(SIG_SETMASK, nullptr, &savedMask);
         std::string term = checkedTerminalType();
         screen = newterm(term.c_str(), stdout, stdin);
         if (screen == nullptr) throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
