@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/closing_keys.h"
 #include "app/weir_table.h"
 #include "console/console_errors.h"
 #include "console/curses_console.h"
@@ -18,7 +17,8 @@ int main()
     } catch (const Interrupted& interrupted) {
         return endBySignal(interrupted.signal);
     } catch (const ProgramNotStarted& failure) {
-        std::fprintf(stderr, "weirs: cannot start the menu program %s: %s\n", failure.program.c_str(), failure.what());
+        std::fprintf(stderr, "weirs: cannot start the menu program %s: %s\n", failure.program.c_str(),
+                     failure.what());
         return failure.exitStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "weirs: %s\n", error.what());

@@ -51,7 +51,10 @@ Figures measure(const std::string& program)
     options.program = program;
     const auto start = Clock::now();
     PtyTerminal t(options);
-    if (!t.waitUntil([&] { return t.row(9).rfind(std::string(41, '-'), 0) == 0 && t.cursorRow() == 10 && t.cursorColumn() == 2; }))
+    if (!t.waitUntil([&] {
+            return t.row(9).rfind(std::string(41, '-'), 0) == 0 && t.cursorRow() == 10 &&
+                   t.cursorColumn() == 2;
+        }))
         fail("no first screen", t);
     f.startMs = msSince(start);
     if (!t.waitForIdle()) fail("not idle", t);
@@ -66,7 +69,8 @@ Figures measure(const std::string& program)
     if (!t.waitForIdle()) fail("not idle", t);
     const std::size_t beforeRow = t.bytesReceived();
     t.type("3.3\r10\r3.33\r");
-    if (!t.waitForRow(10, "  33.30       10.0     3.330      1.00") || !t.waitForCursor(11, 2) || !t.waitForIdle())
+    if (!t.waitForRow(10, "  33.30       10.0     3.330      1.00") || !t.waitForCursor(11, 2) ||
+        !t.waitForIdle())
         fail("no solved row", t);
     f.rowBytes = static_cast<double>(t.bytesReceived() - beforeRow);
 
@@ -121,8 +125,8 @@ int main(int argc, char** argv)
         const bool ok = r.target == 0 ? ma == 0 : ratio <= r.target;
         met = met && ok;
         const std::string target = r.target == 0 ? "0 ms" : "<= " + std::to_string(r.target).substr(0, 3);
-        std::printf("%-28s %10.2f %-5s %10.2f %-5s %7.2f %7s %s\n", r.name, ma, r.unit, mb, r.unit, ratio, target.c_str(),
-                    ok ? "" : "MISSED");
+        std::printf("%-28s %10.2f %-5s %10.2f %-5s %7.2f %7s %s\n", r.name, ma, r.unit, mb, r.unit, ratio,
+                    target.c_str(), ok ? "" : "MISSED");
     }
     std::printf(met ? "all targets met\n" : "some targets missed\n");
     return 0;

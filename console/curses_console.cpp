@@ -1,9 +1,9 @@
 #include "console/curses_console.h"
 
 #include <curses.h>
-#include <term.h>
 #include <poll.h>
 #include <signal.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,7 +55,8 @@ std::string checkedTerminalType()
     const char* cursorAddress = tigetstr("cup");
     const bool canMove = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
-    if (!canMove) throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
+    if (!canMove)
+        throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
     return term;
 }
 
@@ -99,7 +100,8 @@ struct CursesConsole::Session {
         sigprocmask(SIG_SETMASK, nullptr, &savedMask);
         std::string term = checkedTerminalType();
         screen = newterm(term.c_str(), stdout, stdin);
-        if (screen == nullptr) throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
+        if (screen == nullptr)
+            throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
         if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
         cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
         noecho();  // the entry echoes what it takes
@@ -186,7 +188,8 @@ struct CursesConsole::Session {
             if (!wait) return std::nullopt;
             pollfd input{STDIN_FILENO, POLLIN, 0};
             // The terminating signals are let through only while asleep here.
-            if (ppoll(&input, 1, nullptr, &savedMask) > 0 && ++emptyReads > EMPTY_READS_LIMIT) throw TerminalGone();
+            if (ppoll(&input, 1, nullptr, &savedMask) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
+                throw TerminalGone();
         }
     }
 
@@ -202,7 +205,8 @@ struct CursesConsole::Session {
 
     void put(char c)
     {
-        if (row < WRITABLE_ROWS && column < WRITABLE_COLUMNS) mvwaddch(pad, row, column, static_cast<unsigned char>(c));
+        if (row < WRITABLE_ROWS && column < WRITABLE_COLUMNS)
+            mvwaddch(pad, row, column, static_cast<unsigned char>(c));
         ++column;
     }
 };
@@ -218,7 +222,8 @@ void CursesConsole::clearScreen()
     session_->column = 0;
 }
 
-void CursesConsole::locate(std::optional<int> row, std::optional<int> column, std::optional<bool> cursorVisible)
+void CursesConsole::locate(std::optional<int> row, std::optional<int> column,
+                           std::optional<bool> cursorVisible)
 {
     if (row) session_->row = std::clamp(*row, 1, SCREEN_ROWS) - 1;
     if (column) session_->column = std::clamp(*column, 1, SCREEN_COLUMNS) - 1;
@@ -234,7 +239,10 @@ void CursesConsole::printText(std::string_view text, bool lineEnd)
     }
 }
 
-void CursesConsole::tabTo(int column) { session_->column = std::clamp(column, 1, SCREEN_COLUMNS) - 1; }
+void CursesConsole::tabTo(int column)
+{
+    session_->column = std::clamp(column, 1, SCREEN_COLUMNS) - 1;
+}
 
 double CursesConsole::readNumber(int room)
 {
@@ -267,9 +275,15 @@ std::optional<Key> CursesConsole::pollKey()
     return session_->readKey(false);
 }
 
-Key CursesConsole::waitKey() { return session_->waitKey(); }
+Key CursesConsole::waitKey()
+{
+    return session_->waitKey();
+}
 
-void CursesConsole::beep() { ::beep(); }
+void CursesConsole::beep()
+{
+    ::beep();
+}
 
 void CursesConsole::startProgram(std::string_view name)
 {

@@ -20,7 +20,8 @@ public:
     CursesConsole& operator=(const CursesConsole&) = delete;
 
     void clearScreen() override;
-    void locate(std::optional<int> row, std::optional<int> column, std::optional<bool> cursorVisible) override;
+    void locate(std::optional<int> row, std::optional<int> column,
+                std::optional<bool> cursorVisible) override;
     void printText(std::string_view text, bool lineEnd) override;
     void tabTo(int column) override;
     double readNumber(int room) override;

@@ -5,11 +5,31 @@
 
 namespace {
 
-enum class State { Start, Sign, Integer, IntegerPoint, LonePoint, Fraction, Exponent, ExponentSign, ExponentDigits, Invalid };
+enum class State {
+    Start,
+    Sign,
+    Integer,
+    IntegerPoint,
+    LonePoint,
+    Fraction,
+    Exponent,
+    ExponentSign,
+    ExponentDigits,
+    Invalid
+};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSign(char c) { return c == '+' || c == '-'; }
-bool isExponent(char c) { return c == 'e' || c == 'E'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSign(char c)
+{
+    return c == '+' || c == '-';
+}
+bool isExponent(char c)
+{
+    return c == 'e' || c == 'E';
+}
 
 State next(State state, char c)
 {
@@ -60,7 +80,10 @@ bool isComplete(State state)
 
 }  // namespace
 
-bool isNumberPrefix(std::string_view text) { return scan(text) != State::Invalid; }
+bool isNumberPrefix(std::string_view text)
+{
+    return scan(text) != State::Invalid;
+}
 
 std::optional<double> parseNumber(std::string_view text)
 {

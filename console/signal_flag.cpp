@@ -8,7 +8,10 @@ namespace {
 
 constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-extern "C" void recordSignal(int signal) { pendingSignal = signal; }
+extern "C" void recordSignal(int signal)
+{
+    pendingSignal = signal;
+}
 
 }  // namespace
 

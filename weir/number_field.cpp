@@ -92,7 +92,10 @@ std::string rightAligned(const std::string& text, int width)
     return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
-bool fits(const std::string& text, int width) { return text.size() <= static_cast<std::size_t>(width); }
+bool fits(const std::string& text, int width)
+{
+    return text.size() <= static_cast<std::size_t>(width);
+}
 
 }  // namespace
 

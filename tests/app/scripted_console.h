@@ -31,7 +31,10 @@ public:
     };
     using Item = std::variant<std::string, Key>;
 
-    explicit ScriptedConsole(std::vector<Item> script) : script_(script.begin(), script.end()) { clearScreen(); }
+    explicit ScriptedConsole(std::vector<Item> script) : script_(script.begin(), script.end())
+    {
+        clearScreen();
+    }
 
     void clearScreen() override
     {
@@ -49,7 +52,8 @@ public:
     void printText(std::string_view text, bool lineEnd) override
     {
         for (const char c : text) {
-            if (row_ < 1 || row_ > 25 || column_ < 1 || column_ > 80) throw std::out_of_range("written off the screen");
+            if (row_ < 1 || row_ > 25 || column_ < 1 || column_ > 80)
+                throw std::out_of_range("written off the screen");
             screen_[row_ - 1][column_ - 1] = c;
             ++column_;
         }
@@ -63,7 +67,8 @@ public:
     {
         entries.push_back({row_, column_, room});
         const std::string text = take<std::string>("a number entry");
-        if (text.size() > static_cast<std::size_t>(room)) throw std::length_error("entry longer than its room");
+        if (text.size() > static_cast<std::size_t>(room))
+            throw std::length_error("entry longer than its room");
         printText(text, false);
         return text.empty() ? 0 : parseNumber(text).value();
     }
@@ -74,7 +79,10 @@ public:
         return take<Key>("a key");
     }
     void beep() override { ++beeps; }
-    [[noreturn]] void startProgram(std::string_view name) override { throw ProgramStarted{std::string(name)}; }
+    [[noreturn]] void startProgram(std::string_view name) override
+    {
+        throw ProgramStarted{std::string(name)};
+    }
 
     // Row `row` (1-based), all 80 columns.
     const std::string& line(int row) const { return screen_.at(row - 1); }

@@ -15,7 +15,10 @@ const Key OTHER{Key::Kind::Other};
 const std::string FOOTER = "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu ";
 const std::string FOOTER_RULE = std::string(79, '-') + " ";
 
-std::string padded(std::string text) { return text.append(80 - text.size(), ' '); }
+std::string padded(std::string text)
+{
+    return text.append(80 - text.size(), ' ');
+}
 
 // Runs the dialogue until the script is used up.
 void runScript(ScriptedConsole& console)
@@ -60,13 +63,22 @@ TEST(WeirTable, SolvesEachRowAndWritesItsResultLine)
     };
     const Case cases[] = {
         {"flowrate computed", {"", "10", "3.33", "1"}, "  33.30       10.0     3.330      1.00", 4},
-        {"head not offered when the rest is given", {"33.3", "10", "3.33"}, "  33.30       10.0     3.330      1.00", 3},
+        {"head not offered when the rest is given",
+         {"33.3", "10", "3.33"},
+         "  33.30       10.0     3.330      1.00",
+         3},
         {"length computed", {"100", "", "3", "2"}, " 100.00       11.8     3.000      2.00", 4},
         {"coeff computed", {"100", "20", "0", "1.5"}, " 100.00       20.0     2.722      1.50", 4},
-        {"flowrate with another quantity missing", {"", "12", "", "2"}, "   0.00       12.0     0.000      2.00", 4},
+        {"flowrate with another quantity missing",
+         {"", "12", "", "2"},
+         "   0.00       12.0     0.000      2.00",
+         4},
         {"no finite answer", {"10", "", "", "1"}, "  10.00        inf     0.000      1.00", 4},
         {"negative head", {"", "10", "3", "-1"}, "    nan       10.0     3.000     -1.00", 4},
-        {"zero flowrate with length goes on", {"0", "10", "3.33", "1"}, "  33.30       10.0     3.330      1.00", 4},
+        {"zero flowrate with length goes on",
+         {"0", "10", "3.33", "1"},
+         "  33.30       10.0     3.330      1.00",
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +146,8 @@ TEST(WeirTable, TenRowsThenTheFooter)
         for (const char* entry : {"", "10", "3.33", "1"}) script.emplace_back(std::string(entry));
     ScriptedConsole console(script);
     runScript(console);
-    for (int row = 10; row <= 19; ++row) EXPECT_EQ(console.line(row), padded("  33.30       10.0     3.330      1.00"));
+    for (int row = 10; row <= 19; ++row)
+        EXPECT_EQ(console.line(row), padded("  33.30       10.0     3.330      1.00"));
     EXPECT_EQ(console.entries.size(), 40u) << "no entry after the tenth row";
     EXPECT_EQ(console.line(23), FOOTER);
     EXPECT_EQ(console.keyWaits, 1);

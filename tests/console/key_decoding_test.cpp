@@ -1,5 +1,4 @@
 #include <curses.h>
-
 #include <gtest/gtest.h>
 
 #include "console/curses_console.h"

@@ -1,9 +1,9 @@
 #include "console/number_entry.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -69,9 +69,10 @@ TEST(NumberEntry, ReturnSubmitsOnlyAnEmptyOrCompleteNumber)
         double value;
     };
     const Case cases[] = {
-        {"\r", "s", 0},           {"0\r", "ts", 0},         {"10\r", "tts", 10},      {"5.\r", "tts", 5},
-        {"-\r", "tr", 0},         {".\r", "tr", 0},         {"1e\r", "ttr", 0},       {"1e-\r", "tttr", 0},
-        {"1e999\r", "tttttr", 0}, {"-.5\r", "ttts", -0.5},  {"+2e2\r", "tttts", 200}, {"1e-\b\b\r", "ttttts", 1},
+        {"\r", "s", 0},          {"0\r", "ts", 0},         {"10\r", "tts", 10},
+        {"5.\r", "tts", 5},      {"-\r", "tr", 0},         {".\r", "tr", 0},
+        {"1e\r", "ttr", 0},      {"1e-\r", "tttr", 0},     {"1e999\r", "tttttr", 0},
+        {"-.5\r", "ttts", -0.5}, {"+2e2\r", "tttts", 200}, {"1e-\b\b\r", "ttttts", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -90,9 +91,9 @@ TEST(ParseNumber, ReadsCompleteNumbersOnly)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"3.33", 3.33}, {"+1", 1},          {"-0", -0.0},         {"5.e1", 50},        {"1E2", 100},
-        {".5", 0.5},    {"1e999", {}},      {"-1e999", {}},       {"", {}},            {"+", {}},
-        {"1,5", {}},    {"0x10", {}},       {"inf", {}},          {"nan", {}},         {" 1", {}},
+        {"3.33", 3.33}, {"+1", 1},     {"-0", -0.0},   {"5.e1", 50}, {"1E2", 100},
+        {".5", 0.5},    {"1e999", {}}, {"-1e999", {}}, {"", {}},     {"+", {}},
+        {"1,5", {}},    {"0x10", {}},  {"inf", {}},    {"nan", {}},  {" 1", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,13 +1,12 @@
 // The terminal stays usable whatever happens: the wrong place to run,
 // signals, suspending, hangup, resizing.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -34,7 +33,8 @@ std::string fileText(const std::string& path)
     if (!(modes.c_lflag & ECHO)) return ::testing::AssertionFailure() << "no echo" << t.screen();
     if (!(modes.c_lflag & ISIG)) return ::testing::AssertionFailure() << "no signals" << t.screen();
     if (!(modes.c_iflag & ICRNL)) return ::testing::AssertionFailure() << "no CR to NL" << t.screen();
-    if (!(modes.c_oflag & OPOST)) return ::testing::AssertionFailure() << "no output processing" << t.screen();
+    if (!(modes.c_oflag & OPOST))
+        return ::testing::AssertionFailure() << "no output processing" << t.screen();
     if (!t.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden" << t.screen();
     if (t.altScreen()) return ::testing::AssertionFailure() << "still on the program's screen" << t.screen();
     return ::testing::AssertionSuccess();
@@ -115,14 +115,10 @@ TEST(Signals, EndTheProgramByTheSameSignalWithTheTerminalRestored)
         const char* keys;  // sent instead of a signal from outside
     };
     const Case cases[] = {
-        {"Ctrl-C in an entry", false, SIGINT, "\x03"},
-        {"Ctrl-C at the footer", true, SIGINT, "\x03"},
-        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"},
-        {"SIGINT in an entry", false, SIGINT, nullptr},
-        {"SIGTERM in an entry", false, SIGTERM, nullptr},
-        {"SIGTERM at the footer", true, SIGTERM, nullptr},
-        {"SIGHUP in an entry", false, SIGHUP, nullptr},
-        {"SIGHUP at the footer", true, SIGHUP, nullptr},
+        {"Ctrl-C in an entry", false, SIGINT, "\x03"},     {"Ctrl-C at the footer", true, SIGINT, "\x03"},
+        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"},   {"SIGINT in an entry", false, SIGINT, nullptr},
+        {"SIGTERM in an entry", false, SIGTERM, nullptr},  {"SIGTERM at the footer", true, SIGTERM, nullptr},
+        {"SIGHUP in an entry", false, SIGHUP, nullptr},    {"SIGHUP at the footer", true, SIGHUP, nullptr},
         {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
     };
     for (const auto& c : cases) {
@@ -160,7 +156,8 @@ TEST(Signals, SuspendAndResume)
     ASSERT_TRUE(t.waitForText("Stopped")) << t.screen();
     EXPECT_FALSE(t.altScreen()) << t.screen();
     EXPECT_TRUE(t.cursorVisible());
-    t.type("stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");
+    t.type(
+        "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");
     EXPECT_TRUE(t.waitForText("icanon echo ok")) << t.screen();
 
     t.type("fg\r");
@@ -237,7 +234,8 @@ TEST(Resize, TooSmallShowsANoticeThenTheScreenAgain)
 
     t.resize(24, 80);
     ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
-    EXPECT_TRUE(t.waitForRow(11, fullRow(" 12"))) << "entry in progress kept, the refused key not taken" << t.screen();
+    EXPECT_TRUE(t.waitForRow(11, fullRow(" 12")))
+        << "entry in progress kept, the refused key not taken" << t.screen();
     EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS"));
     EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
     EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
@@ -255,7 +253,8 @@ TEST(Escape, IsAnsweredAtOnce)
     const auto start = std::chrono::steady_clock::now();
     t.type("\x1b");
     ASSERT_TRUE(t.waitForBells(1, 2000ms));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "Escape answered in " << took.count() << " ms\n";
     // The curses default would hold Escape back a whole second.
     EXPECT_LT(took.count(), 500);

@@ -1,9 +1,8 @@
 // The footer of a finished table, its keys, and the hand-over to the menu
 // program, on a real terminal.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
-
-#include <gtest/gtest.h>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -49,7 +48,8 @@ TEST_F(FooterFixture, OtherKeysBeepOnceEachAndChangeNothing)
         ++expected;
         EXPECT_TRUE(t.waitForBells(expected)) << expected << t.screen();
     }
-    EXPECT_EQ(t.screen(), before.substr(0, before.rfind("bells")) + "bells " + std::to_string(expected) + "\n");
+    EXPECT_EQ(t.screen(),
+              before.substr(0, before.rfind("bells")) + "bells " + std::to_string(expected) + "\n");
     // Return redraws only after every earlier key was dealt with: no beep
     // may come late.
     t.type("\r");

@@ -1,14 +1,13 @@
 // Installing puts the program and its manual where a user looks for them,
 // and the installed program runs.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -21,7 +20,8 @@ struct Outcome {
 };
 
 // Runs a command (no shell), standard output discarded, standard error kept.
-Outcome run(std::vector<std::string> argv, const std::vector<std::pair<std::string, std::string>>& environment = {})
+Outcome run(std::vector<std::string> argv,
+            const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {-1, "pipe failed"};
@@ -42,7 +42,8 @@ Outcome run(std::vector<std::string> argv, const std::vector<std::pair<std::stri
     close(pipeFds[1]);
     std::string errors;
     char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,12 +1,11 @@
 // The program under valgrind's memcheck through whole tables: no invalid
 // read or write, no use of an undefined value, no definite leak.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -31,7 +30,12 @@ TEST(Memcheck, TwoTablesShowNoError)
                          "--log-file=" + log, WEIRS_PROGRAM};
     PtyTerminal t(options);
     ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << t.screen();
-    t.type("\r10\r3.33\r1\r" "100\r\r3\r2\r" "1e5\r1\r3\r" "10\r\r\r1\r" "\r\r");
+    t.type(
+        "\r10\r3.33\r1\r"
+        "100\r\r3\r2\r"
+        "1e5\r1\r3\r"
+        "10\r\r\r1\r"
+        "\r\r");
     ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE, 30s)) << t.screen();
     EXPECT_EQ(t.row(12), fullRow(" 100000        1.0     3.000   1035.74")) << t.screen();
     t.type("x\r");

@@ -156,7 +156,10 @@ void PtyTerminal::type(std::string_view keys)
     }
 }
 
-void PtyTerminal::key(int key, VTermModifier modifier) { vterm_keyboard_key(vterm_, static_cast<VTermKey>(key), modifier); }
+void PtyTerminal::key(int key, VTermModifier modifier)
+{
+    vterm_keyboard_key(vterm_, static_cast<VTermKey>(key), modifier);
+}
 
 void PtyTerminal::pump(Milliseconds timeout)
 {
@@ -184,8 +187,11 @@ void PtyTerminal::pump(Milliseconds timeout)
         rusage usage{};
         if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
             status_ = status;
-            const auto micros = [](const timeval& t) { return std::chrono::microseconds(t.tv_sec * 1000000LL + t.tv_usec); };
-            cpuAtExit_ = std::chrono::duration_cast<Milliseconds>(micros(usage.ru_utime) + micros(usage.ru_stime));
+            const auto micros = [](const timeval& t) {
+                return std::chrono::microseconds(t.tv_sec * 1000000LL + t.tv_usec);
+            };
+            cpuAtExit_ =
+                std::chrono::duration_cast<Milliseconds>(micros(usage.ru_utime) + micros(usage.ru_stime));
         }
     }
 }
@@ -197,7 +203,8 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Milliseconds
         if (condition()) return true;
         const auto now = std::chrono::steady_clock::now();
         if (now >= end) return false;
-        pump(std::min(Milliseconds(20), std::chrono::duration_cast<Milliseconds>(end - now) + Milliseconds(1)));
+        pump(std::min(Milliseconds(20),
+                      std::chrono::duration_cast<Milliseconds>(end - now) + Milliseconds(1)));
     }
 }
 
@@ -253,7 +260,8 @@ bool PtyTerminal::waitForIdle(Milliseconds deadline)
         const std::size_t bytes = bytesReceived_;
         const auto cpu = cpuTime();
         pump(Milliseconds(50));
-        const bool quiet = bytes == bytesReceived_ && cpu == cpuTime() && inputTaken() && processState() == 'S';
+        const bool quiet =
+            bytes == bytesReceived_ && cpu == cpuTime() && inputTaken() && processState() == 'S';
         quietLooks = quiet ? quietLooks + 1 : 0;
         if (quietLooks >= 2) return true;
     }
@@ -323,7 +331,10 @@ void PtyTerminal::resize(int rows, int columns)
     ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
 }
 
-void PtyTerminal::signal(int signal) { ::kill(pid_, signal); }
+void PtyTerminal::signal(int signal)
+{
+    ::kill(pid_, signal);
+}
 
 void PtyTerminal::hangUp()
 {
@@ -336,7 +347,8 @@ PtyTerminal::Milliseconds PtyTerminal::cpuTime() const
     if (status_) return cpuAtExit_;
     std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
     long long nanoseconds = 0;
-    if (schedstat >> nanoseconds) return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
+    if (schedstat >> nanoseconds)
+        return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     std::string line;
     std::getline(stat, line);

@@ -1,10 +1,10 @@
 // Thousands of random keys, as a cat on the keyboard would type them: the
 // program stays alive, keeps to its part of the screen, and every result
 // line it writes keeps the template's layout.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -40,7 +40,8 @@ void sendRandomKey(PtyTerminal& t, std::mt19937& random)
     } else if (roll < 86) {
         t.type(pick("abcxyzQ!@#,;/~"));
     } else if (roll < 92) {
-        t.key(SPECIAL_KEYS[std::uniform_int_distribution<std::size_t>(0, std::size(SPECIAL_KEYS) - 1)(random)]);
+        t.key(
+            SPECIAL_KEYS[std::uniform_int_distribution<std::size_t>(0, std::size(SPECIAL_KEYS) - 1)(random)]);
     } else if (roll < 95) {
         t.type("\x1b");
     } else if (roll < 98) {
@@ -61,12 +62,14 @@ void sendRandomKey(PtyTerminal& t, std::mt19937& random)
     const Span gaps[] = {{7, 3}, {18, 5}, {28, 3}, {38, 42}};
     for (const auto& g : gaps) {
         if (row.substr(g.first, g.width) != std::string(g.width, ' '))
-            return ::testing::AssertionFailure() << "not blank at column " << g.first + 1 << ": [" << row << "]";
+            return ::testing::AssertionFailure()
+                   << "not blank at column " << g.first + 1 << ": [" << row << "]";
     }
     for (const auto& f : fields) {
         const std::string field = row.substr(f.first, f.width);
         if (field.back() == ' ' || field.find(' ', field.find_first_not_of(' ')) != std::string::npos)
-            return ::testing::AssertionFailure() << "field at column " << f.first + 1 << " not aligned: [" << row << "]";
+            return ::testing::AssertionFailure()
+                   << "field at column " << f.first + 1 << " not aligned: [" << row << "]";
     }
     return ::testing::AssertionSuccess();
 }

@@ -124,7 +124,10 @@ TEST(TableOnTerminal, EntryTakesOnlyWhatContinuesANumber)
     const Case cases[] = {
         {"letters and spaces refused", "1a b2", 3, " 12", 4},
         {"second point refused", "1.2.", 1, " 1.2", 5},
-        {"backspace takes back", "123\x7f\x7f" "4", 0, " 14", 4},
+        {"backspace takes back",
+         "123\x7f\x7f"
+         "4",
+         0, " 14", 4},
         {"backspace on empty entry", "\x7f", 1, "", 2},
         {"incomplete number refused at Return", "1e\r", 1, " 1e", 4},
         {"out of range refused at Return", "1e999\r", 1, " 1e999", 7},
@@ -168,7 +171,7 @@ TEST(TableOnTerminal, EntryRoomsEndBeforeTheNextColumn)
     t.type(std::string(43, '4'));
     ASSERT_TRUE(t.waitForBells(4)) << t.screen();
     EXPECT_EQ(t.row(10), fullRow(" " + std::string(13, '0') + std::string(10, '2') + std::string(11, '3') +
-                                  std::string(42, '4')));
+                                 std::string(42, '4')));
     EXPECT_EQ(t.cursorColumn(), 78);
     t.type("\r");
     ASSERT_TRUE(t.waitForCursor(11, 2)) << t.screen();

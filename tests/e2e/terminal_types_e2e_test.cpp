@@ -15,8 +15,8 @@ TEST(TerminalTypes, FirstScreenAndASolvedRow)
         bool canHideCursor;
     };
     const Case cases[] = {
-        {"xterm", true}, {"xterm-256color", true}, {"screen", true},
-        {"tmux-256color", true}, {"vt100", false}, {"linux", true},
+        {"xterm", true},         {"xterm-256color", true}, {"screen", true},
+        {"tmux-256color", true}, {"vt100", false},         {"linux", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
@@ -33,7 +33,9 @@ TEST(TerminalTypes, FirstScreenAndASolvedRow)
         EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
         t.type("1");
         t.key(VTERM_KEY_UP);
-        t.type("\x7f" "2\r");
+        t.type(
+            "\x7f"
+            "2\r");
         EXPECT_TRUE(t.waitForRow(11, fullRow(" 2"))) << t.screen();
         EXPECT_TRUE(t.waitForCursor(11, 15)) << t.screen();
         EXPECT_EQ(t.bells(), 1) << "the arrow is refused as one key";

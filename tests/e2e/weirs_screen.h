@@ -1,20 +1,24 @@
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "pty_terminal.h"
 
 // What the program shows, as a person reads it off the terminal.
 namespace weirs_screen {
 
-inline const std::string FOOTER = "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu";
+inline const std::string FOOTER =
+    "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu";
 inline const std::string FOOTER_RULE(79, '-');
 inline const std::string FIRST_RESULT = "  33.30       10.0     3.330      1.00";
 
 // `text` padded with spaces to the full 80 columns of a row.
-inline std::string fullRow(std::string text, std::size_t width = 80) { return text.append(width - text.size(), ' '); }
+inline std::string fullRow(std::string text, std::size_t width = 80)
+{
+    return text.append(width - text.size(), ' ');
+}
 
 // Options that put `directory` (where a test keeps its stand-in menu
 // program) first on PATH.

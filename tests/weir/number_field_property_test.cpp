@@ -1,5 +1,7 @@
 // Over many doubles, every result line keeps its layout and every number it
 // shows stands for the value within the rounding of what is shown.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "weir/result_row.h"
 
@@ -92,7 +92,8 @@ void checkField(const std::string& field, double value, const Field& f)
     } else {
         Shown shown{};
         ASSERT_TRUE(readShown(text, shown)) << text;
-        const long double slack = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(value), 1e-300);
+        const long double slack =
+            4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(value), 1e-300);
         EXPECT_LE(std::fabs(shown.value - value), shown.halfUnit * (1 + 1e-9L) + slack) << text;
         if (shown.value != 0) {
             EXPECT_EQ(std::signbit(shown.value), std::signbit(value)) << text;
@@ -102,7 +103,8 @@ void checkField(const std::string& field, double value, const Field& f)
         // Full decimals fit whenever the integer digits leave room for them.
         const int room = static_cast<int>(f.width) - f.decimals - 1 - (value < 0 ? 1 : 0);
         if (room >= 1 && std::fabs(value) < 0.99 * std::pow(10.0, room)) {
-            EXPECT_NEAR(static_cast<double>(shown.halfUnit), 0.5 * std::pow(10.0, -f.decimals), 1e-12) << "decimals dropped";
+            EXPECT_NEAR(static_cast<double>(shown.halfUnit), 0.5 * std::pow(10.0, -f.decimals), 1e-12)
+                << "decimals dropped";
         }
     }
 }

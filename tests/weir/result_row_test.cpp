@@ -1,10 +1,10 @@
 #include "weir/result_row.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "weir/number_field.h"
 #include "weir/weir_equation.h"
@@ -20,11 +20,17 @@ TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
     };
     const Case cases[] = {
         {"first example", {33.3, 10, 3.33, 1}, "  33.30       10.0     3.330      1.00"},
-        {"computed length", {100, 100 / (std::pow(2, 1.5) * 3), 3, 2}, " 100.00       11.8     3.000      2.00"},
-        {"full flowrate field", {1000, 10, 3, std::pow(1000.0 / 30, INVERSE_EXPONENT)},
+        {"computed length",
+         {100, 100 / (std::pow(2, 1.5) * 3), 3, 2},
+         " 100.00       11.8     3.000      2.00"},
+        {"full flowrate field",
+         {1000, 10, 3, std::pow(1000.0 / 30, INVERSE_EXPONENT)},
          "1000.00       10.0     3.000     10.36"},
-        {"computed coeff", {100, 20, 100 / (std::pow(1.5, 1.5) * 20), 1.5}, " 100.00       20.0     2.722      1.50"},
-        {"no finite answer", {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
+        {"computed coeff",
+         {100, 20, 100 / (std::pow(1.5, 1.5) * 20), 1.5},
+         " 100.00       20.0     2.722      1.50"},
+        {"no finite answer",
+         {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
          "  10.00        inf     0.000       nan"},
         {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
     };

@@ -1,9 +1,9 @@
 #include "weir/weir_equation.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,7 +13,10 @@ struct SolveCase {
     WeirRow expected;
 };
 
-double p15(double head) { return std::pow(head, 1.5); }
+double p15(double head)
+{
+    return std::pow(head, 1.5);
+}
 
 TEST(SolveWeirRow, ComputesTheFirstMissingQuantity)
 {
@@ -24,7 +27,9 @@ TEST(SolveWeirRow, ComputesTheFirstMissingQuantity)
         {"head overwritten when the other three are given", {33.3, 10, 3.33, 5}, {33.3, 10, 3.33, 1}},
         {"flowrate wins over a missing coeff", {0, 12, 0, 2}, {0, 12, 0, 2}},
         {"flowrate wins over a missing head", {0, 12, 3, 0}, {0, 12, 3, 0}},
-        {"length wins over a missing coeff", {10, 0, 0, 2}, {10, std::numeric_limits<double>::infinity(), 0, 2}},
+        {"length wins over a missing coeff",
+         {10, 0, 0, 2},
+         {10, std::numeric_limits<double>::infinity(), 0, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
