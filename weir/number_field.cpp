@@ -113,7 +113,8 @@ std::string formatNumberField(double value, int width, int decimals)
         const std::string text = fixedText(d, shown);
         if (fits(text, width)) return rightAligned(text, width);
     }
-    for (int significant = width; significant >= 1; --significant) {
+    // "d.ddde5" spends three positions besides its significant digits.
+    for (int significant = std::max(1, width - 3); significant >= 1; --significant) {
         const std::string text = exponentText(d, significant);
         if (fits(text, width)) return rightAligned(text, width);
     }
