@@ -255,7 +255,7 @@ double CursesConsole::readNumber(int room)
         case NumberEntry::Result::Submitted:
             return entry.value();
         case NumberEntry::Result::Refused:
-            ::beep();
+            beep();
             break;
         case NumberEntry::Result::Taken:
             s.column = startColumn;

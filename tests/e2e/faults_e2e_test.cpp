@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -15,14 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace weirs_screen;
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What the user's shell gets back: the terminal in its ordinary modes,
 // cursor shown, the program's own screen left.
@@ -75,7 +65,7 @@ TEST(WrongPlace, NotOnATerminal)
         ASSERT_TRUE(status) << t.screen();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
         EXPECT_TRUE(t.waitForText("weirs: standard input and output must be a terminal")) << t.screen();
-        EXPECT_EQ(fileText(out), "") << "nothing on standard output";
+        EXPECT_EQ(dir.readFile("out"), "") << "nothing on standard output";
         EXPECT_EQ(t.row(2), fullRow("")) << "one line only";
         EXPECT_TRUE(terminalRestored(t));
     }

@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "pty_terminal.h"
 #include "weirs_screen.h"
@@ -44,11 +42,10 @@ TEST(Memcheck, TwoTablesShowNoError)
     t.type("1234\x7f\r\r\r1\r\r\r ");
     const auto status = t.waitForExit(30s);
     ASSERT_TRUE(status) << t.screen();
-    std::stringstream report;
-    report << std::ifstream(log).rdbuf();
+    const std::string report = dir.readFile("memcheck.log");
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 127) << "99 is memcheck's own: it found errors\n" << report.str();
-    EXPECT_NE(report.str().find("ERROR SUMMARY: 0 errors"), std::string::npos) << report.str();
+    EXPECT_EQ(WEXITSTATUS(*status), 127) << "99 is memcheck's own: it found errors\n" << report;
+    EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
 }
 
 }  // namespace

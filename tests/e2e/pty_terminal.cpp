@@ -382,3 +382,11 @@ std::string TempDirectory::writeScript(const std::string& name, const std::strin
     chmod(file.c_str(), 0755);
     return file;
 }
+
+std::string TempDirectory::readFile(const std::string& name) const
+{
+    std::ifstream in(path_ + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -112,6 +112,8 @@ public:
     const std::string& path() const { return path_; }
     // Writes an executable shell script named `name` into the directory.
     std::string writeScript(const std::string& name, const std::string& body) const;
+    // The whole text of the file `name` in the directory; empty if there is none.
+    std::string readFile(const std::string& name) const;
 
 private:
     std::string path_;
