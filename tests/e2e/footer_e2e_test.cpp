@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

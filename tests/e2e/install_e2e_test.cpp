@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

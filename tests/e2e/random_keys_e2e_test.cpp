@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

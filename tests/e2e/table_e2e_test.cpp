@@ -1,7 +1,7 @@
 // The weir table as a person sees and types it on a real terminal.
 #include <gtest/gtest.h>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The screen comes out right under the terminal types people use.
 #include <gtest/gtest.h>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
 namespace {

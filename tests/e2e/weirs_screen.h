@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pty_terminal.h"
+#include "testing/pty_terminal.h"
 
 // What the program shows, as a person reads it off the terminal.
 namespace weirs_screen {
