@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+
+#include "console/key.h"
+
+// Turns what the terminal sends into keys: one key for every sequence,
+// whether the terminal database knows it or not, so that no byte of a
+// sequence ever reaches an entry.
+//
+// | input                                   | key                          |
+// |-----------------------------------------|------------------------------|
+// | a key curses decoded itself             | as it decoded it             |
+// | ESC [ params 0x30-3F, inter. 0x20-2F,   | Other (one refused key)      |
+// |   final 0x40-7E (CSI)                   |                              |
+// | ESC [ M and three bytes (old mouse)     | Other                        |
+// | ESC O p..y, n, k, m, M (keypad, SS3)    | 0..9, '.', '+', '-', Return  |
+// | ESC O and any other byte                | Other                        |
+// | ESC and a character with it (Alt)       | Other                        |
+// | ESC alone, nothing after it             | Other; a '[' or 'O' coming   |
+// |                                         | later still starts a         |
+// |                                         | sequence (a slow link)       |
+// | curses' mouse prefix (kmous)            | Other; the rest of the       |
+// |                                         | report is consumed           |
+// | Ctrl-L                                  | Repaint                      |
+// | U+2212 MINUS SIGN                       | '-'                          |
+// | any other character beyond ASCII        | Other                        |
+//
+// Pure: it holds only the state of a sequence begun.
+class KeyReader {
+public:
+    // What follows curses' own mouse prefix: the old report's three bytes
+    // (kmous "\E[M"), or the parameters of an SGR report (kmous "\E[<").
+    enum class MouseReport { ThreeBytes, Parameters };
+
+    explicit KeyReader(MouseReport mouse = MouseReport::ThreeBytes) : mouse_(mouse) {}
+
+    // A character of the locale's encoding, as a code point.
+    std::optional<Key> character(char32_t c);
+    // A key that curses decoded from a sequence it knows.
+    std::optional<Key> decoded(const Key& key);
+    // Curses saw its mouse prefix; the rest of the report follows.
+    void mouseReportStarted();
+    // Nothing more is waiting to be read: an Escape still pending is alone.
+    std::optional<Key> idle();
+
+    // Whether part of a sequence has been read and its end not yet.
+    bool inSequence() const { return state_ != State::Ground && state_ != State::AfterLoneEscape; }
+
+private:
+    enum class State {
+        Ground,
+        Escape,           // ESC read, nothing after it yet
+        AfterLoneEscape,  // ESC stood alone; '[' or 'O' now is the rest of it
+        Csi,              // ESC [ read: parameters
+        CsiIntermediate,  // intermediate bytes read
+        CsiFirst,         // ESC [ read, nothing after it: 'M' is the old mouse report
+        Ss3,              // ESC O read
+        MouseBytes,       // inside the old mouse report's three bytes
+    };
+    std::optional<Key> ground(char32_t c);
+    // Ends the sequence: one refused key, or nothing when its start was
+    // already answered (after a lone Escape).
+    std::optional<Key> finish(Key key);
+
+    MouseReport mouse_;
+    State state_ = State::Ground;
+    bool answered_ = false;  // the sequence's Escape has had its beep
+    int mouseBytesLeft_ = 0;
+};
