@@ -39,9 +39,15 @@ void drawTableScreen(Console& console)
     console.printText(std::string(RULE_LENGTH, '-'), true);
 }
 
-double readEntry(Console& console, int row, int column, int room)
+// Where an entry starts on the screen, 1-based.
+struct Place {
+    int row;
+    int column;
+};
+
+double readEntry(Console& console, Place place, int room)
 {
-    console.locate(row, column);
+    console.locate(place.row, place.column);
     return console.readNumber(room);
 }
 
@@ -50,13 +56,13 @@ double readEntry(Console& console, int row, int column, int room)
 bool enterWeir(Console& console, int row)
 {
     WeirRow weir;
-    weir.flowrate = readEntry(console, row, FLOWRATE_COLUMN, FLOWRATE_ROOM);
-    weir.length = readEntry(console, row, LENGTH_COLUMN, LENGTH_ROOM);
+    weir.flowrate = readEntry(console, {row, FLOWRATE_COLUMN}, FLOWRATE_ROOM);
+    weir.length = readEntry(console, {row, LENGTH_COLUMN}, LENGTH_ROOM);
     if (weir.flowrate == 0 && weir.length == 0) return false;
-    weir.coeff = readEntry(console, row, COEFF_COLUMN, COEFF_ROOM);
+    weir.coeff = readEntry(console, {row, COEFF_COLUMN}, COEFF_ROOM);
     // With the other three given, the head is what is computed.
     if (weir.flowrate == 0 || weir.length == 0 || weir.coeff == 0)
-        weir.head = readEntry(console, row, HEAD_COLUMN, HEAD_ROOM);
+        weir.head = readEntry(console, {row, HEAD_COLUMN}, HEAD_ROOM);
     solveWeirRow(weir);
     console.locate(row, 1);
     console.printText(std::string(BLANKING_LENGTH, ' '), true);

@@ -24,9 +24,8 @@ public:
     // Line entry of one number at the cursor, echoed as typed, at most `room`
     // characters. Return with nothing typed gives 0.
     virtual double readNumber(int room) = 0;
-    // Returns at once: the waiting key press, if there is one.
-    virtual std::optional<Key> pollKey() = 0;
-    // Waits for a key press without using the processor meanwhile.
+    // Waits for a key press without using the processor meanwhile. The
+    // console repaints on Ctrl-L itself; that key never comes back.
     virtual Key waitKey() = 0;
     virtual void beep() = 0;
     // Replaces this program with the program `name`. Throws when it cannot be

@@ -1,5 +1,6 @@
 #include "console/curses_console.h"
 
+#define NCURSES_WIDECHAR 1  // get_wch: keys as characters of the locale's encoding
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "console/console_errors.h"
+#include "console/key_reader.h"
 #include "console/number_entry.h"
 #include "console/signal_flag.h"
 #include "console/start_program.h"
@@ -32,6 +35,13 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // Input said to be waiting that curses then cannot read, time after time,
 // means the terminal has stopped answering even if it still looks like one.
 constexpr int EMPTY_READS_LIMIT = 50;
+// What the numeric keypad sends in application mode. Curses would decode
+// some of these by terminfo's position names, which stand on different keys
+// for different terminal types; the key reader maps them by the code sent.
+constexpr const char* KEYPAD_SEQUENCES[] = {
+    "\033Op", "\033Oq", "\033Or", "\033Os", "\033Ot", "\033Ou", "\033Ov", "\033Ow", "\033Ox",
+    "\033Oy", "\033On", "\033Ok", "\033Om", "\033OM", "\033Oj", "\033Oo", "\033Ol", "\033OX",
+};
 
 // A name from outside, safe to print: control characters shown as '?'.
 std::string printable(std::string_view text)
@@ -65,21 +75,27 @@ std::string checkedTerminalType()
 Key decodeKey(int cursesCode)
 {
     switch (cursesCode) {
-    case '\r':
-    case '\n':
     case KEY_ENTER:
         return {Key::Kind::Return};
-    case ' ':
-        return {Key::Kind::Space};
     case KEY_BACKSPACE:
-    case 127:
-    case 8:
         return {Key::Kind::Backspace};
     default:
-        if (cursesCode > ' ' && cursesCode < 127) return Key::of(static_cast<char>(cursesCode));
         return {Key::Kind::Other};
     }
 }
+
+namespace {
+
+// How the terminal's mouse report goes on after the prefix curses knows.
+KeyReader::MouseReport mouseReportForm()
+{
+    const char* prefix = tigetstr("kmous");
+    const bool known = prefix != nullptr && prefix != reinterpret_cast<char*>(-1) && *prefix != '\0';
+    return known && std::string_view(prefix).ends_with('<') ? KeyReader::MouseReport::Parameters
+                                                            : KeyReader::MouseReport::ThreeBytes;
+}
+
+}  // namespace
 
 // The one owner of the curses session and of the screen's contents.
 struct CursesConsole::Session {
@@ -90,6 +106,7 @@ struct CursesConsole::Session {
     int column = 0;
     bool fullRedraw = false;  // after a resize: repaint everything once
     int emptyReads = 0;
+    KeyReader keys;
     // The signal mask outside the session. The terminating signals are
     // blocked except while waiting for a key, so that one arriving just
     // before the wait still wakes it.
@@ -98,6 +115,7 @@ struct CursesConsole::Session {
     Session()
     {
         sigprocmask(SIG_SETMASK, nullptr, &savedMask);
+        std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
         std::string term = checkedTerminalType();
         screen = newterm(term.c_str(), stdout, stdin);
         if (screen == nullptr)
@@ -113,11 +131,16 @@ struct CursesConsole::Session {
             throw std::runtime_error("cannot set up the screen");
         }
         keypad(pad, TRUE);  // a function or cursor key is one key
-        wtimeout(pad, 0);   // reads never block inside curses: the key wait does
+        for (const char* sequence : KEYPAD_SEQUENCES) define_key(sequence, 0);
+        keys = KeyReader(mouseReportForm());
+        wtimeout(pad, 0);  // reads never block inside curses: the key wait does
         catchTerminatingSignals();
         const sigset_t blocked = terminatingSignals();
         sigprocmask(SIG_BLOCK, &blocked, &savedMask);
     }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     ~Session()
     {
@@ -167,25 +190,44 @@ struct CursesConsole::Session {
         if (const int signal = pendingSignal) throw Interrupted{signal};
     }
 
-    // The next key; with `wait`, sleeps until one comes (or a resize, or a
-    // signal), using no processor time; without, nothing when none is there.
-    std::optional<Key> readKey(bool wait)
+    // The next key that is complete in what has been read, or nothing when
+    // no more input is waiting.
+    std::optional<Key> readAvailable()
+    {
+        for (;;) {
+            wint_t c = 0;
+            const int kind = wget_wch(pad, &c);
+            if (kind == ERR) return keys.idle();
+            emptyReads = 0;
+            std::optional<Key> key;
+            if (kind != KEY_CODE_YES) {
+                key = keys.character(static_cast<char32_t>(c));
+            } else if (c == KEY_RESIZE) {
+                fullRedraw = true;
+                show();
+            } else if (c == KEY_MOUSE) {
+                keys.mouseReportStarted();
+            } else {
+                key = keys.decoded(decodeKey(static_cast<int>(c)));
+            }
+            if (key) return key;
+        }
+    }
+
+    // Sleeps until a key comes (or a resize, or a signal), using no
+    // processor time. Ctrl-L is answered here: the dialogue never sees it.
+    Key readKey()
     {
         for (;;) {
             throwIfSignalled();
-            const int code = wgetch(pad);  // what curses holds or the terminal has sent
-            if (code == KEY_RESIZE) {
-                fullRedraw = true;
+            if (const auto key = readAvailable()) {
+                if (key->kind != Key::Kind::Repaint) return *key;
+                clearok(curscr, TRUE);
                 show();
                 continue;
             }
-            if (code != ERR) {
-                emptyReads = 0;
-                return decodeKey(code);
-            }
             termios modes{};
             if (tcgetattr(STDIN_FILENO, &modes) != 0) throw TerminalGone();
-            if (!wait) return std::nullopt;
             pollfd input{STDIN_FILENO, POLLIN, 0};
             // The terminating signals are let through only while asleep here.
             if (ppoll(&input, 1, nullptr, &savedMask) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
@@ -197,7 +239,7 @@ struct CursesConsole::Session {
     {
         show();
         for (;;) {
-            const Key key = *readKey(true);
+            const Key key = readKey();
             if (!tooSmall()) return key;
             ::beep();
         }
@@ -267,12 +309,6 @@ double CursesConsole::readNumber(int room)
             break;
         }
     }
-}
-
-std::optional<Key> CursesConsole::pollKey()
-{
-    session_->show();
-    return session_->readKey(false);
 }
 
 Key CursesConsole::waitKey()

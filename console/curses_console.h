@@ -25,7 +25,6 @@ public:
     void printText(std::string_view text, bool lineEnd) override;
     void tabTo(int column) override;
     double readNumber(int room) override;
-    std::optional<Key> pollKey() override;
     Key waitKey() override;
     void beep() override;
     [[noreturn]] void startProgram(std::string_view name) override;
@@ -35,5 +34,6 @@ private:
     std::unique_ptr<Session> session_;
 };
 
-// The key for a code read from curses with the keypad on.
+// The key for a key code curses decoded with the keypad on (KEY_ENTER,
+// KEY_BACKSPACE, a function or cursor key). Characters go to KeyReader.
 Key decodeKey(int cursesCode);

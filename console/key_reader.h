@@ -14,6 +14,7 @@
 // | ESC [ params 0x30-3F, inter. 0x20-2F,   | Other (one refused key)      |
 // |   final 0x40-7E (CSI)                   |                              |
 // | ESC [ M and three bytes (old mouse)     | Other                        |
+// | ESC [ [ and one byte (Linux console)    | Other                        |
 // | ESC O p..y, n, k, m, M (keypad, SS3)    | 0..9, '.', '+', '-', Return  |
 // | ESC O and any other byte                | Other                        |
 // | ESC and a character with it (Alt)       | Other                        |
@@ -56,7 +57,7 @@ private:
         CsiIntermediate,  // intermediate bytes read
         CsiFirst,         // ESC [ read, nothing after it: 'M' is the old mouse report
         Ss3,              // ESC O read
-        MouseBytes,       // inside the old mouse report's three bytes
+        FixedBytes,       // a fixed count of bytes still to come (old mouse report)
     };
     std::optional<Key> ground(char32_t c);
     // Ends the sequence: one refused key, or nothing when its start was
@@ -66,5 +67,5 @@ private:
     MouseReport mouse_;
     State state_ = State::Ground;
     bool answered_ = false;  // the sequence's Escape has had its beep
-    int mouseBytesLeft_ = 0;
+    int bytesLeft_ = 0;      // in FixedBytes
 };

@@ -313,6 +313,16 @@ int PtyTerminal::cursorColumn() const
     return pos.col + 1;
 }
 
+void PtyTerminal::writeFromOutside(std::string_view text)
+{
+    const char* slave = master_ >= 0 ? ptsname(master_) : nullptr;
+    const int fd = slave ? open(slave, O_WRONLY | O_NOCTTY) : -1;
+    if (fd < 0) throw std::runtime_error("cannot open the terminal");
+    const ssize_t written = write(fd, text.data(), text.size());
+    close(fd);
+    if (written != static_cast<ssize_t>(text.size())) throw std::runtime_error("short write to the terminal");
+}
+
 termios PtyTerminal::modes() const
 {
     termios t{};

@@ -72,6 +72,9 @@ public:
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
     bool exited() const { return status_.has_value(); }
 
+    // Writes straight to the terminal, past the program, as a background job
+    // or a `wall` message would.
+    void writeFromOutside(std::string_view text);
     // The terminal's modes as the program left them (the pty's line discipline).
     termios modes() const;
     void resize(int rows, int columns);

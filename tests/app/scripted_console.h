@@ -72,7 +72,6 @@ public:
         printText(text, false);
         return text.empty() ? 0 : parseNumber(text).value();
     }
-    std::optional<Key> pollKey() override { return take<Key>("a key"); }
     Key waitKey() override
     {
         ++keyWaits;

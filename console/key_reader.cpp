@@ -1,0 +1,167 @@
+#include "console/key_reader.h"
+
+namespace {
+
+constexpr char32_t ESCAPE = 0x1b;
+constexpr char32_t CTRL_L = 0x0c;
+constexpr char32_t MINUS_SIGN = 0x2212;
+constexpr Key REFUSED{Key::Kind::Other};
+// The old mouse report: ESC [ M, then button, column and row, a byte each.
+constexpr int MOUSE_REPORT_BYTES = 3;
+
+bool isParameter(char32_t c)
+{
+    return c >= 0x30 && c <= 0x3f;
+}
+bool isIntermediate(char32_t c)
+{
+    return c >= 0x20 && c <= 0x2f;
+}
+
+// What the numeric keypad sends in application mode, by the byte after ESC O.
+Key keypadKey(char32_t c)
+{
+    if (c >= 'p' && c <= 'y') return Key::of(static_cast<char>('0' + (c - 'p')));
+    switch (c) {
+    case 'n':
+        return Key::of('.');
+    case 'k':
+        return Key::of('+');
+    case 'm':
+        return Key::of('-');
+    case 'M':
+        return {Key::Kind::Return};
+    default:
+        return REFUSED;  // the keypad's * / , = and the function keys PF1-PF4
+    }
+}
+
+}  // namespace
+
+std::optional<Key> KeyReader::finish(Key key)
+{
+    state_ = State::Ground;
+    const bool silent = answered_;
+    answered_ = false;
+    if (silent) return std::nullopt;
+    return key;
+}
+
+std::optional<Key> KeyReader::ground(char32_t c)
+{
+    state_ = State::Ground;
+    switch (c) {
+    case ESCAPE:
+        state_ = State::Escape;
+        return std::nullopt;
+    case '\r':
+    case '\n':
+        return Key{Key::Kind::Return};
+    case ' ':
+        return Key{Key::Kind::Space};
+    case 127:
+    case 8:
+        return Key{Key::Kind::Backspace};
+    case CTRL_L:
+        return Key{Key::Kind::Repaint};
+    case MINUS_SIGN:
+        return Key::of('-');
+    default:
+        if (c > ' ' && c < 127) return Key::of(static_cast<char>(c));
+        return REFUSED;
+    }
+}
+
+std::optional<Key> KeyReader::character(char32_t c)
+{
+    switch (state_) {
+    case State::Ground:
+        return ground(c);
+    case State::Escape:
+        if (c == '[') {
+            state_ = State::CsiFirst;
+            return std::nullopt;
+        }
+        if (c == 'O') {
+            state_ = State::Ss3;
+            return std::nullopt;
+        }
+        if (c == ESCAPE) return REFUSED;  // Escape pressed twice: the first alone, the second pending
+        return finish(REFUSED);           // an Alt chord
+    case State::AfterLoneEscape:
+        // Neither can start a number: the rest of a sequence whose Escape
+        // came too late to be seen with it.
+        if (c == '[' || c == 'O') {
+            answered_ = true;
+            state_ = c == '[' ? State::CsiFirst : State::Ss3;
+            return std::nullopt;
+        }
+        return ground(c);
+    case State::CsiFirst:
+        if (c == 'M') {
+            state_ = State::FixedBytes;
+            bytesLeft_ = MOUSE_REPORT_BYTES;
+            return std::nullopt;
+        }
+        if (c == '[') {  // the Linux console's F1 to F5: ESC [ [ and a letter
+            state_ = State::FixedBytes;
+            bytesLeft_ = 1;
+            return std::nullopt;
+        }
+        [[fallthrough]];
+    case State::Csi:
+        if (isParameter(c)) {
+            state_ = State::Csi;
+            return std::nullopt;
+        }
+        [[fallthrough]];
+    case State::CsiIntermediate:
+        if (isIntermediate(c)) {
+            state_ = State::CsiIntermediate;
+            return std::nullopt;
+        }
+        if (c == ESCAPE) {  // a new sequence breaks into this one
+            const auto refused = finish(REFUSED);
+            state_ = State::Escape;
+            return refused;
+        }
+        // The final byte (0x40-0x7E), or a character no sequence can hold:
+        // either way the sequence ends here, the character with it.
+        return finish(REFUSED);
+    case State::Ss3:
+        return finish(keypadKey(c));
+    case State::FixedBytes:
+        if (--bytesLeft_ > 0) return std::nullopt;
+        return finish(REFUSED);
+    }
+    return REFUSED;
+}
+
+std::optional<Key> KeyReader::decoded(const Key& key)
+{
+    if (state_ == State::Ground || state_ == State::AfterLoneEscape) {
+        state_ = State::Ground;
+        return key;
+    }
+    // Escape and a key curses knows (Alt with a function key), or a known
+    // key breaking into a sequence: one refused key all the same.
+    return finish(REFUSED);
+}
+
+void KeyReader::mouseReportStarted()
+{
+    answered_ = false;
+    if (mouse_ == MouseReport::ThreeBytes) {
+        state_ = State::FixedBytes;
+        bytesLeft_ = MOUSE_REPORT_BYTES;
+    } else {
+        state_ = State::Csi;
+    }
+}
+
+std::optional<Key> KeyReader::idle()
+{
+    if (state_ != State::Escape) return std::nullopt;
+    state_ = State::AfterLoneEscape;
+    return REFUSED;
+}

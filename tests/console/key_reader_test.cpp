@@ -1,0 +1,154 @@
+#include "console/key_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Feeds a script to a fresh reader and writes down the keys it gives, one
+// letter or character a key: the character itself for a character key,
+// R Return, S Space, B Backspace, L Repaint, x a refused key. In the
+// script, '|' stands for a pause (nothing more waiting), '@' for curses'
+// mouse prefix and '^' for a key curses decoded itself (an arrow).
+std::string keysOf(std::u32string_view script,
+                   KeyReader::MouseReport mouse = KeyReader::MouseReport::ThreeBytes)
+{
+    KeyReader reader(mouse);
+    std::string out;
+    const auto note = [&](const std::optional<Key>& key) {
+        if (!key) return;
+        switch (key->kind) {
+        case Key::Kind::Character:
+            out += key->character;
+            break;
+        case Key::Kind::Return:
+            out += 'R';
+            break;
+        case Key::Kind::Space:
+            out += 'S';
+            break;
+        case Key::Kind::Backspace:
+            out += 'B';
+            break;
+        case Key::Kind::Repaint:
+            out += 'L';
+            break;
+        case Key::Kind::Other:
+            out += 'x';
+            break;
+        }
+    };
+    for (const char32_t c : script) {
+        if (c == U'|')
+            note(reader.idle());
+        else if (c == U'@')
+            reader.mouseReportStarted();
+        else if (c == U'^')
+            note(reader.decoded(Key{Key::Kind::Other}));
+        else
+            note(reader.character(c));
+    }
+    note(reader.idle());
+    return out;
+}
+
+TEST(KeyReader, EverySequenceIsOneRefusedKey)
+{
+    struct Case {
+        const char* name;
+        std::u32string_view script;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"plain characters", U"1.5e-3", "1.5e-3"},
+        {"End as tmux sends it", U"1\x1b[4~2", "1x2"},
+        {"Ctrl-Right", U"1\x1b[1;5C2", "1x2"},
+        {"F13 with its modifier", U"1\x1b[1;2P2", "1x2"},
+        {"F20", U"1\x1b[19;2~2", "1x2"},
+        {"the Menu key", U"1\x1b[29~2", "1x2"},
+        {"an intermediate byte", U"1\x1b[ q2", "1x2"},
+        {"SS3 function key", U"1\x1bOP2", "1x2"},
+        {"Alt and a digit",
+         U"1\x1b"
+         U"52",
+         "1x2"},
+        {"Alt and a letter", U"1\x1bx2", "1x2"},
+        {"focus in and out", U"1\x1b[I\x1b[O2", "1xx2"},
+        {"old mouse report", U"1\x1b[M !!2", "1x2"},
+        {"old mouse report with digit bytes",
+         U"1\x1b[M123"
+         U"2",
+         "1x2"},
+        {"mouse report after curses' prefix", U"1@ 5!2", "1x2"},
+        {"Linux console F1", U"1\x1b[[A2", "1x2"},
+        {"bracketed paste", U"1\x1b[200~34\x1b[201~2", "1x34x2"},
+        {"lone Escape", U"1\x1b|2", "1x2"},
+        {"Escape twice", U"1\x1b\x1b|2", "1xx2"},
+        {"Delete split by a pause", U"1\x1b|[3~2", "1x2"},
+        {"keypad Enter split by a pause", U"1\x1b|OM2", "1x2"},
+        {"later characters after a lone Escape are keys", U"\x1b|12", "x12"},
+        {"a new sequence breaks into one", U"1\x1b[1\x1b[A2", "1xx2"},
+        {"a control character ends a sequence", U"1\x1b[1\r2", "1x2"},
+        {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
+        {"a known key stands alone", U"1^2", "1x2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(c.script), c.keys);
+    }
+}
+
+TEST(KeyReader, SgrMouseReportsAfterCursesPrefix)
+{
+    // kmous is ESC [ <: the parameters and the final byte follow.
+    EXPECT_EQ(keysOf(U"1@0;12;5M@0;12;5m2", KeyReader::MouseReport::Parameters), "1xx2");
+}
+
+TEST(KeyReader, TheKeypadTypesInApplicationMode)
+{
+    struct Case {
+        const char* name;
+        std::u32string_view script;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"digits", U"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", "0123456789"},
+        {"point, plus, minus", U"\x1bOn\x1bOk\x1bOm", ".+-"},
+        {"Enter", U"\x1bOM", "R"},
+        {"times, divide, comma, equals refused", U"\x1bOj\x1bOo\x1bOl\x1bOX", "xxxx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(c.script), c.keys);
+    }
+}
+
+TEST(KeyReader, CharactersAndControlKeys)
+{
+    struct Case {
+        const char* name;
+        std::u32string_view script;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"return and line feed", U"\r\n", "RR"},
+        {"space", U" ", "S"},
+        {"delete and ctrl-h", U"\x7f\b", "BB"},
+        {"ctrl-l", U"\f", "L"},
+        {"tab and nul", {U"\t\0", 2}, "xx"},
+        {"minus sign",
+         U"\u2212"
+         U"5",
+         "-5"},
+        {"two-, three- and four-byte characters", U"\u00e9\u20ac\U0001F600", "xxx"},
+        {"eight-bit control", U"\u009b", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(c.script), c.keys);
+    }
+}
+
+}  // namespace

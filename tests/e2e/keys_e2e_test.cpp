@@ -1,0 +1,210 @@
+// Keys as real terminals and keypads send them: no byte of a sequence ever
+// reaches an entry, the numeric keypad types, Ctrl-L repaints, and a
+// character is one key whatever its length.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+// What terminals send, by the key: tmux, GNU screen, xterm, the Linux console.
+struct Sequence {
+    const char* name;
+    const char* bytes;
+    const char* entry;  // what the entry then reads, typed between 1 and 2
+    int bells;
+};
+const Sequence SEQUENCES[] = {
+    {"End, tmux", "\x1b[4~", "12", 1},
+    {"Home, tmux", "\x1b[1~", "12", 1},
+    {"End, xterm", "\x1bOF", "12", 1},
+    {"Ctrl-Right", "\x1b[1;5C", "12", 1},
+    {"Shift-Up", "\x1b[1;2A", "12", 1},
+    {"Alt-Left", "\x1b[1;3D", "12", 1},
+    {"Ctrl-F5", "\x1b[15;5~", "12", 1},
+    {"Ctrl-Right, rxvt", "\x1bOc", "12", 1},
+    {"Menu key", "\x1b[29~", "12", 1},
+    {"F13 as Shift-F1", "\x1b[1;2P", "12", 1},
+    {"F13", "\x1b[25~", "12", 1},
+    {"F20", "\x1b[34~", "12", 1},
+    {"SGR mouse press and release", "\x1b[<0;12;5M\x1b[<0;12;5m", "12", 2},
+    {"old mouse report", "\x1b[M 15", "12", 1},
+    {"focus in and out", "\x1b[I\x1b[O", "12", 2},
+    {"Alt-5",
+     "\x1b"
+     "5",
+     "12", 1},
+    {"Linux console F1", "\x1b[[A", "12", 1},
+    {"empty bracketed paste", "\x1b[200~\x1b[201~", "12", 2},
+    {"bracketed paste of digits", "\x1b[200~34\x1b[201~", "1342", 2},
+};
+
+// Types each sequence between 1 and 2 into the flowrate entry, then clears
+// the entry for the next one.
+void typeEverySequence(const char* term)
+{
+    PtyTerminal::Options options;
+    options.term = term;
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    int bells = 0;
+    for (const auto& s : SEQUENCES) {
+        SCOPED_TRACE(s.name);
+        t.type("1");
+        t.sendBytes(s.bytes);
+        t.type("2");
+        bells += s.bells;
+        const std::string entry = std::string(" ") + s.entry;
+        EXPECT_TRUE(t.waitUntil([&] { return t.row(10) == fullRow(entry) && t.bells() >= bells; }))
+            << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), bells) << "one refused key a sequence";
+        bells = t.bells();
+        t.type(std::string(std::string_view(s.entry).size(), '\x7f'));
+        ASSERT_TRUE(t.waitForRow(10, fullRow("")) && t.waitForCursor(10, 2)) << t.screen();
+    }
+}
+
+TEST(Keys, NoByteOfASequenceReachesAnEntry)
+{
+    for (const char* term : {"xterm-256color", "screen", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        typeEverySequence(term);
+    }
+}
+
+TEST(Keys, ASequenceSplitByASlowLinkIsStillOneKey)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("1");
+    t.sendBytes("\x1b");
+    // The Escape is answered alone, after the escape delay...
+    ASSERT_TRUE(t.waitForBells(1)) << t.screen();
+    ASSERT_TRUE(t.waitForIdle());
+    // ...and the rest of the Delete comes later.
+    t.sendBytes("[3~");
+    t.type("2");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1);
+}
+
+TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
+{
+    for (const char* term : {"xterm", "xterm-256color", "vt100", "screen", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        PtyTerminal::Options options;
+        options.term = term;
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        const auto keypad = [&](std::string_view keys) {
+            for (const char c : keys) {
+                switch (c) {
+                case '.':
+                    t.key(VTERM_KEY_KP_PERIOD);
+                    break;
+                case '+':
+                    t.key(VTERM_KEY_KP_PLUS);
+                    break;
+                case '-':
+                    t.key(VTERM_KEY_KP_MINUS);
+                    break;
+                case '\r':
+                    t.key(VTERM_KEY_KP_ENTER);
+                    break;
+                default:
+                    t.key(VTERM_KEY_KP_0 + (c - '0'));
+                }
+            }
+        };
+        // Flowrate left empty, length 10, coeff 3.33, head 1.
+        keypad("\r10\r3.33\r1\r");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+        EXPECT_TRUE(t.waitForCursor(11, 2)) << t.screen();
+        keypad("+1-");
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" +1"))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 1) << "only the minus after a digit is refused" << t.screen();
+        // Keypad Enter ends the table and, at the footer, starts a new one.
+        t.type("\x7f\x7f");
+        keypad("\r\r");
+        ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE) && t.waitForIdle())
+            << t.screen();  // vt100 shows its cursor
+        keypad("\r");
+        EXPECT_TRUE(t.waitForRow(10, fullRow("")) && tableReady(t));
+    }
+}
+
+TEST(Keys, KeypadOperatorsAreRefusedOneKeyEach)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("1");
+    for (const int key : {VTERM_KEY_KP_MULT, VTERM_KEY_KP_DIVIDE, VTERM_KEY_KP_COMMA, VTERM_KEY_KP_EQUAL})
+        t.key(key);
+    t.type("2");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << t.screen();
+    EXPECT_TRUE(t.waitForBells(4));
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 4);
+}
+
+TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
+{
+    struct Case {
+        const char* name;
+        bool atFooter;
+    };
+    for (const Case c : {Case{"in an entry", false}, Case{"at the footer", true}}) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r10\r3.33\r1\r");
+        t.type(c.atFooter ? "\r\r" : "12");
+        ASSERT_TRUE(c.atFooter ? footerReady(t) : t.waitForCursor(11, 4)) << t.screen();
+        const std::string before = t.screen();
+
+        t.writeFromOutside("\x1b[10;1Hbackup finished\x1b[2;5Hwall: going down");
+        ASSERT_TRUE(t.waitForText("backup finished")) << t.screen();
+        t.sendBytes("\x0c");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+        EXPECT_TRUE(t.waitUntil([&] { return t.screen() == before; })) << t.screen() << "\nwanted" << before;
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 0);
+        if (!c.atFooter) {
+            t.type("3\r");
+            EXPECT_TRUE(t.waitForRow(11, fullRow(" 123"))) << "the entry goes on" << t.screen();
+        }
+    }
+}
+
+TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"LC_ALL", "C.UTF-8"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.type("1");
+    t.sendBytes("\xc3\xa9");          // é
+    t.sendBytes("\xe2\x82\xac");      // €
+    t.sendBytes("\xf0\x9f\x98\x80");  // an emoji
+    t.type("2\r");
+    ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+    EXPECT_EQ(t.bells(), 3);
+    EXPECT_EQ(t.row(10), fullRow(" 12"));
+    // A minus sign pasted from a document is a minus.
+    t.sendBytes(
+        "\xe2\x88\x92"
+        "5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12" + std::string(11, ' ') + "-5"))) << t.screen();
+    EXPECT_EQ(t.bells(), 3);
+}
+
+}  // namespace
