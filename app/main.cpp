@@ -5,7 +5,7 @@
 #include "app/weir_table.h"
 #include "console/console_errors.h"
 #include "console/curses_console.h"
-#include "console/signal_flag.h"
+#include "console/signal_policy.h"
 
 int main()
 {

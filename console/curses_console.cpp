@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@
 #include "console/console_errors.h"
 #include "console/key_reader.h"
 #include "console/number_entry.h"
-#include "console/signal_flag.h"
+#include "console/signal_policy.h"
 #include "console/start_program.h"
 
 namespace {
@@ -43,27 +44,50 @@ constexpr const char* KEYPAD_SEQUENCES[] = {
     "\033Oy", "\033On", "\033Ok", "\033Om", "\033OM", "\033Oj", "\033Oo", "\033Ol", "\033OX",
 };
 
-// A name from outside, safe to print: control characters shown as '?'.
+// A name from outside, safe to print: every byte outside printable ASCII
+// shown as '?'.
 std::string printable(std::string_view text)
 {
     std::string out;
-    for (const char c : text) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 32 || byte >= 127 ? '?' : c;
+    }
     return out;
+}
+
+// Standard input and output are the same terminal: what is typed and what
+// is shown belong together.
+void checkTerminal()
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+    struct stat input {};
+    struct stat output {};
+    if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0 ||
+        input.st_rdev != output.st_rdev)
+        throw std::runtime_error("standard input and output must be the same terminal");
+}
+
+// A capability of the terminal, or empty when it has none.
+std::string_view capability(const char* name)
+{
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
 }
 
 // The terminal type, checked before curses writes anything: known to the
 // terminal database and able to move the cursor.
 std::string checkedTerminalType()
 {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("standard input and output must be a terminal");
+    checkTerminal();
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set");
     int status = 0;
     if (setupterm(term, STDOUT_FILENO, &status) != OK)
         throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
-    const char* cursorAddress = tigetstr("cup");
-    const bool canMove = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    const bool canMove = !capability("cup").empty();
     del_curterm(cur_term);
     if (!canMove)
         throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
@@ -89,16 +113,24 @@ namespace {
 // How the terminal's mouse report goes on after the prefix curses knows.
 KeyReader::MouseReport mouseReportForm()
 {
-    const char* prefix = tigetstr("kmous");
-    const bool known = prefix != nullptr && prefix != reinterpret_cast<char*>(-1) && *prefix != '\0';
-    return known && std::string_view(prefix).ends_with('<') ? KeyReader::MouseReport::Parameters
-                                                            : KeyReader::MouseReport::ThreeBytes;
+    return capability("kmous").ends_with('<') ? KeyReader::MouseReport::Parameters
+                                              : KeyReader::MouseReport::ThreeBytes;
+}
+
+// What puts the terminal's screen back in order after a crash: the
+// program's screen left, keypad off, cursor shown, attributes off.
+std::string screenReset()
+{
+    std::string bytes;
+    for (const char* name : {"rmcup", "rmkx", "cnorm", "sgr0"}) bytes += capability(name);
+    return bytes;
 }
 
 }  // namespace
 
 // The one owner of the curses session and of the screen's contents.
 struct CursesConsole::Session {
+    SignalPolicy signals;  // first: blocks at once, and gives everything back last
     SCREEN* screen = nullptr;
     WINDOW* pad = nullptr;
     bool ended = false;
@@ -107,16 +139,15 @@ struct CursesConsole::Session {
     bool fullRedraw = false;  // after a resize: repaint everything once
     int emptyReads = 0;
     KeyReader keys;
-    // The signal mask outside the session. The terminating signals are
-    // blocked except while waiting for a key, so that one arriving just
-    // before the wait still wakes it.
-    sigset_t savedMask{};
 
     Session()
     {
-        sigprocmask(SIG_SETMASK, nullptr, &savedMask);
         std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
         std::string term = checkedTerminalType();
+        termios shellModes{};
+        tcgetattr(STDIN_FILENO, &shellModes);
+        // The size is the terminal's own, whatever LINES and COLUMNS say.
+        use_tioctl(TRUE);
         screen = newterm(term.c_str(), stdout, stdin);
         if (screen == nullptr)
             throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
@@ -134,9 +165,7 @@ struct CursesConsole::Session {
         for (const char* sequence : KEYPAD_SEQUENCES) define_key(sequence, 0);
         keys = KeyReader(mouseReportForm());
         wtimeout(pad, 0);  // reads never block inside curses: the key wait does
-        catchTerminatingSignals();
-        const sigset_t blocked = terminatingSignals();
-        sigprocmask(SIG_BLOCK, &blocked, &savedMask);
+        signals.takeOver(screenReset(), shellModes);
     }
 
     Session(const Session&) = delete;
@@ -156,7 +185,7 @@ struct CursesConsole::Session {
         ended = true;
         curs_set(1);
         endwin();
-        sigprocmask(SIG_SETMASK, &savedMask, nullptr);  // a program started next inherits it
+        signals.release();  // a program started next inherits what the program was given
     }
 
     bool tooSmall() const { return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS; }
@@ -229,8 +258,8 @@ struct CursesConsole::Session {
             termios modes{};
             if (tcgetattr(STDIN_FILENO, &modes) != 0) throw TerminalGone();
             pollfd input{STDIN_FILENO, POLLIN, 0};
-            // The terminating signals are let through only while asleep here.
-            if (ppoll(&input, 1, nullptr, &savedMask) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
+            // The signals the program acts on are let through only while asleep here.
+            if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
                 throw TerminalGone();
         }
     }
@@ -326,6 +355,5 @@ void CursesConsole::startProgram(std::string_view name)
     const char* path = std::getenv("PATH");
     const auto candidates = programCandidates(name, ownDirectory(), path != nullptr ? path : "");
     session_->end();
-    const StartFailure failure = replaceProcess(name, candidates);
-    throw ProgramNotStarted(std::string(name), failure.reason, failure.exitStatus);
+    throw replaceProcess(name, candidates);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 std::vector<std::string> programCandidates(std::string_view name, std::string_view ownDirectory,
@@ -30,16 +31,23 @@ std::string ownDirectory()
     return error ? std::string() : self.parent_path().string();
 }
 
-StartFailure replaceProcess(std::string_view name, const std::vector<std::string>& candidates)
+ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates)
 {
     const std::string program(name);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    StartFailure failure{127, std::strerror(ENOENT)};
+    std::optional<ProgramNotStarted> first;
     for (const auto& candidate : candidates) {
-        if (access(candidate.c_str(), F_OK) != 0) continue;
         execv(candidate.c_str(), argv);
-        // Found but not runnable: remember why, and look further as a shell would.
-        if (failure.exitStatus == 127) failure = {126, candidate + ": " + std::strerror(errno)};
+        if (errno == ENOEXEC) {
+            // A script without "#!": run it with the shell, as a shell does.
+            char* const shellArgv[] = {const_cast<char*>("sh"), const_cast<char*>(candidate.c_str()),
+                                       nullptr};
+            execv("/bin/sh", shellArgv);
+        }
+        if (errno == ENOENT || errno == ENOTDIR) continue;  // not here: look further
+        // Found but not runnable: keep the first reason, and look further as a shell would.
+        if (!first) first.emplace(program, candidate + ": " + std::strerror(errno), 126);
     }
-    return failure;
+    if (first) return *first;
+    return ProgramNotStarted(program, std::strerror(ENOENT), 127);
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_errors.h"
+
 // Where a program of the suite named `name` is looked for, in order: the
 // directory of the running executable (the suite is installed together),
 // then each directory of `pathVariable`. Empty entries of PATH are skipped,
@@ -14,11 +16,8 @@ std::vector<std::string> programCandidates(std::string_view name, std::string_vi
 // The directory of the running executable, or empty when it cannot be told.
 std::string ownDirectory();
 
-struct StartFailure {
-    int exitStatus;  // 127: not found; 126: found but cannot be executed
-    std::string reason;
-};
-
-// Replaces the process with the first candidate that can be executed, as
-// `name` with no arguments. Returns only when none could be.
-StartFailure replaceProcess(std::string_view name, const std::vector<std::string>& candidates);
+// Replaces the process with the first candidate that can be started, as
+// `name` with no arguments, as a shell would: a file that is not in an
+// executable format runs under /bin/sh. Returns only when none could be,
+// with the first found candidate's reason (127 when none was found).
+ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,24 +32,82 @@ TEST(ProgramCandidates, OwnDirectoryFirstThenPath)
     }
 }
 
-TEST(ReplaceProcess, SaysWhyWhenNothingCanRun)
+// What came of starting `candidates` in a child process: its exit status
+// (42 from a stand-in that started) and the reason it gave if none did.
+struct Outcome {
+    int status;
+    std::string reason;
+};
+
+Outcome startIn(const std::vector<std::string>& candidates)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const ProgramNotStarted failure = replaceProcess("M", candidates);
+        const std::string reason = failure.what();
+        const ssize_t written = write(fds[1], reason.data(), reason.size());
+        _exit(written < 0 ? 1 : failure.exitStatus);
+    }
+    close(fds[1]);
+    std::string reason;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, reason};
+}
+
+TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
 {
     char pattern[] = "/tmp/weirs-start-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    const std::string notExecutable = dir + "/M";
-    std::ofstream(notExecutable) << "#!/bin/sh\n";
-    chmod(notExecutable.c_str(), 0644);
+    const auto file = [&](const std::string& name, const char* text, mode_t mode) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        chmod(path.c_str(), mode);
+        return path;
+    };
+    const std::string runnable = file("runnable", "#!/bin/sh\nexit 42\n", 0755);
+    const std::string noHashBang = file("no-hash-bang", "exit 42\n", 0755);
+    const std::string notExecutable = file("not-executable", "#!/bin/sh\nexit 42\n", 0644);
+    const std::string directory = dir + "/directory";
+    mkdir(directory.c_str(), 0755);
+    const std::string loop = dir + "/loop";
+    symlink(loop.c_str(), loop.c_str());
+    const std::string missing = dir + "/missing";
 
-    const StartFailure missing = replaceProcess("M", {dir + "/none/M"});
-    EXPECT_EQ(missing.exitStatus, 127);
-
-    const StartFailure denied = replaceProcess("M", {dir + "/none/M", notExecutable});
-    EXPECT_EQ(denied.exitStatus, 126);
-    EXPECT_NE(denied.reason.find(notExecutable), std::string::npos) << denied.reason;
-
-    std::remove(notExecutable.c_str());
-    rmdir(dir.c_str());
+    struct Case {
+        const char* name;
+        std::vector<std::string> candidates;
+        int status;
+        std::string reason;  // what the reason must contain
+    };
+    const Case cases[] = {
+        {"missing", {missing}, 127, "No such file or directory"},
+        {"in no directory of the list", {dir + "/missing/M", missing}, 127, "No such file or directory"},
+        {"mode 644", {notExecutable}, 126, notExecutable + ": Permission denied"},
+        {"a directory", {directory}, 126, directory + ": Permission denied"},
+        {"a symlink loop", {loop}, 126, loop + ": Too many levels of symbolic links"},
+        {"a script without #! runs under the shell", {noHashBang}, 42, ""},
+        {"the first reason is kept", {missing, notExecutable, directory}, 126, notExecutable + ":"},
+        {"an unrunnable one does not stop the search", {notExecutable, runnable}, 42, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = startIn(c.candidates);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status == 42) {
+            EXPECT_EQ(outcome.reason, "");
+        } else {
+            EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

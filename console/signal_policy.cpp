@@ -1,0 +1,134 @@
+#include "console/signal_policy.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+volatile std::sig_atomic_t pendingSignal = 0;
+
+namespace {
+
+// Signals whose default action ends the process: caught, acted on in the
+// main flow, then re-raised.
+constexpr int CAUGHT_SIGNALS[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS};
+// Handled by curses itself; blocked like the caught ones outside the wait.
+constexpr int CURSES_SIGNALS[] = {SIGWINCH, SIGTSTP};
+// A fault: nothing can go on, but the terminal can still be given back.
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the crash handler writes and sets. A handler can reach only static
+// storage, so this is kept here, filled once the terminal is taken over.
+struct CrashReset {
+    char bytes[256];
+    std::size_t length;
+    termios modes;
+    volatile std::sig_atomic_t armed;
+};
+CrashReset crashReset{};
+
+extern "C" void recordSignal(int signal)
+{
+    pendingSignal = signal;
+}
+
+// Runs with its own action already reset to the default (SA_RESETHAND) and
+// the signal not blocked (SA_NODEFER): the raise ends the process at once.
+extern "C" void resetTerminalAndDie(int signal)
+{
+    if (crashReset.armed) {
+        const ssize_t written = write(STDOUT_FILENO, crashReset.bytes, crashReset.length);
+        static_cast<void>(written);
+        tcsetattr(STDIN_FILENO, TCSANOW, &crashReset.modes);
+    }
+    raise(signal);
+}
+
+template <std::size_t N>
+void addAll(sigset_t& set, const int (&signals)[N])
+{
+    for (const int s : signals) sigaddset(&set, s);
+}
+
+using Actions = struct sigaction[NSIG];
+
+template <std::size_t N>
+void saveActions(const int (&signals)[N], Actions& actions)
+{
+    for (const int s : signals) sigaction(s, nullptr, &actions[s]);
+}
+
+template <std::size_t N>
+void restoreActions(const int (&signals)[N], const Actions& actions)
+{
+    for (const int s : signals) sigaction(s, &actions[s], nullptr);
+}
+
+// Installs `handler` for each signal not ignored at start (nohup).
+template <std::size_t N>
+void install(const int (&signals)[N], const Actions& startActions, void (*handler)(int), int flags)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    for (const int s : signals)
+        if (startActions[s].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
+}
+
+}  // namespace
+
+SignalPolicy::SignalPolicy()
+{
+    saveActions(CAUGHT_SIGNALS, startActions_);
+    saveActions(CURSES_SIGNALS, startActions_);
+    saveActions(CRASH_SIGNALS, startActions_);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    addAll(blocked, CAUGHT_SIGNALS);
+    addAll(blocked, CURSES_SIGNALS);
+    sigprocmask(SIG_BLOCK, &blocked, &startMask_);
+    waitMask_ = startMask_;
+    for (const int s : CAUGHT_SIGNALS) sigdelset(&waitMask_, s);
+    for (const int s : CURSES_SIGNALS) sigdelset(&waitMask_, s);
+}
+
+SignalPolicy::~SignalPolicy()
+{
+    release();
+}
+
+void SignalPolicy::takeOver(std::string_view resetBytes, const termios& shellModes)
+{
+    crashReset.length = std::min(resetBytes.size(), sizeof crashReset.bytes);
+    std::memcpy(crashReset.bytes, resetBytes.data(), crashReset.length);
+    crashReset.modes = shellModes;
+    crashReset.armed = 1;
+    // No SA_RESTART: the key wait comes back at once.
+    install(CAUGHT_SIGNALS, startActions_, recordSignal, 0);
+    install(CRASH_SIGNALS, startActions_, resetTerminalAndDie, SA_RESETHAND | SA_NODEFER);
+}
+
+void SignalPolicy::release() noexcept
+{
+    if (released_) return;
+    released_ = true;
+    crashReset.armed = 0;
+    restoreActions(CRASH_SIGNALS, startActions_);
+    restoreActions(CURSES_SIGNALS, startActions_);
+    restoreActions(CAUGHT_SIGNALS, startActions_);
+    sigprocmask(SIG_SETMASK, &startMask_, nullptr);  // a signal pending now meets its own action
+}
+
+int endBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+    return 128 + signal;
+}
