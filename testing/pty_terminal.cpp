@@ -80,16 +80,19 @@ void PtyTerminal::start(Options options)
         // Start from the ordinary signal state, whatever the test runner set.
         for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
         for (const int s : options.ignoredSignals) std::signal(s, SIG_IGN);
-        const rlimit noCore{0, 0};  // a test that ends the program by SIGQUIT leaves no core file
+        closefrom(STDERR_FILENO + 1);  // nothing of the test runner's but the terminal
+        const rlimit noCore{0, 0};     // a test that ends the program by SIGQUIT leaves no core file
         setrlimit(RLIMIT_CORE, &noCore);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (const int s : options.blockedSignals) sigaddset(&blocked, s);
+        sigprocmask(SIG_SETMASK, &blocked, nullptr);
         execv(argp[0], argp.data());
         std::fprintf(stderr, "exec %s: %s\n", argp[0], std::strerror(errno));
         _exit(126);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);  // a program started by a later test never holds this terminal
 }
 
 PtyTerminal::~PtyTerminal()
@@ -170,6 +173,7 @@ void PtyTerminal::pump(Milliseconds timeout)
             bool any = false;
             for (;;) {
                 const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n < 0 && errno == EIO) outputEnded_ = status_.has_value();  // the other side is closed
                 if (n <= 0) break;
                 any = true;
                 bytesReceived_ += static_cast<std::size_t>(n);
@@ -202,7 +206,7 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, Milliseconds
     for (;;) {
         if (condition()) return true;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= end) return false;
+        if (now >= end || finished()) return false;
         pump(std::min(Milliseconds(20),
                       std::chrono::duration_cast<Milliseconds>(end - now) + Milliseconds(1)));
     }

@@ -31,6 +31,8 @@ public:
         std::vector<std::pair<std::string, std::string>> environment;
         // Signals the program starts with ignored, as under nohup.
         std::vector<int> ignoredSignals;
+        // Signals the program starts with blocked, as a parent's mask leaves them.
+        std::vector<int> blockedSignals;
     };
 
     PtyTerminal();
@@ -59,7 +61,8 @@ public:
     int bells() const { return bells_; }
     std::size_t bytesReceived() const { return bytesReceived_; }
 
-    // Reads output until `condition` holds or the deadline passes.
+    // Reads output until `condition` holds or the deadline passes; false at
+    // once when the program has ended and all it wrote has been read.
     bool waitUntil(const std::function<bool()>& condition, Milliseconds deadline = Milliseconds(5000));
     bool waitForRow(int row, std::string_view text, Milliseconds deadline = Milliseconds(5000));
     bool waitForText(std::string_view text, Milliseconds deadline = Milliseconds(5000));
@@ -71,6 +74,8 @@ public:
     // The wait status once the process has ended, or nothing by the deadline.
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
     bool exited() const { return status_.has_value(); }
+    // The program has ended and everything it wrote has been read.
+    bool finished() const { return exited() && outputEnded_; }
 
     // Writes straight to the terminal, past the program, as a background job
     // or a `wall` message would.
@@ -105,6 +110,7 @@ private:
     bool altScreen_ = false;
     int bells_ = 0;
     std::size_t bytesReceived_ = 0;
+    bool outputEnded_ = false;  // the other side is closed and nothing is left to read
 };
 
 // A temporary directory, removed with everything in it.

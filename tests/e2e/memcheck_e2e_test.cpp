@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 #include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 

@@ -1,0 +1,218 @@
+// Every signal and every race: the terminal is given back and the program
+// ends by the signal that ended it; nothing a parent did to the signals
+// disables Ctrl-C; the menu program inherits a clean process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+::testing::AssertionResult diedBy(const std::optional<int>& status, int signal)
+{
+    if (!status) return ::testing::AssertionFailure() << "still running";
+    if (WIFSIGNALED(*status) && WTERMSIG(*status) == signal) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "wait status " << *status << ", wanted death by " << strsignal(signal);
+}
+
+TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSYS,
+                           // faults: the terminal is reset from the handler itself
+                           SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        PtyTerminal t;
+        ASSERT_TRUE(waitingAt(t, false));
+        t.signal(signal);
+        EXPECT_TRUE(diedBy(t.waitForExit(2000ms), signal));
+        EXPECT_TRUE(terminalRestored(t));
+    }
+}
+
+TEST(Signals, CtrlCEndsTheProgramThoughTheParentBlockedIt)
+{
+    PtyTerminal::Options options;
+    options.blockedSignals = {SIGINT, SIGTERM};
+    PtyTerminal t(options);
+    ASSERT_TRUE(waitingAt(t, false));
+    t.sendBytes("\x03");
+    EXPECT_TRUE(diedBy(t.waitForExit(2000ms), SIGINT));
+    EXPECT_TRUE(terminalRestored(t));
+}
+
+TEST(Signals, OnesIgnoredAtStartStayIgnored)
+{
+    PtyTerminal::Options options;
+    options.ignoredSignals = {SIGTERM, SIGINT, SIGHUP};
+    PtyTerminal t(options);
+    ASSERT_TRUE(waitingAt(t, false));
+    for (const int signal : options.ignoredSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        t.signal(signal);
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_FALSE(t.exited());
+    }
+    t.type("3");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 123"))) << "still answering keys" << t.screen();
+}
+
+// The program with the race-widening library preloaded.
+PtyTerminal::Options withWindow(const char* delayVariable, const std::string& mark)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"LD_PRELOAD", RACE_WINDOWS_LIBRARY},
+                           {delayVariable, "400"},
+                           {"WEIRS_WINDOW_MARK", mark},
+                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    return options;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+TEST(Races, AResizeJustBeforeTheKeyWaitIsSeen)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    PtyTerminal t(withWindow("WEIRS_PPOLL_DELAY_MS", mark));
+    ASSERT_TRUE(tableReady(t));
+    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the program never went to wait";
+    std::filesystem::remove(mark);
+    t.type("1");
+    // The echo is drawn, then the program sleeps on its way to the wait.
+    ASSERT_TRUE(t.waitForRow(10, " 1") && t.waitUntil([&] { return exists(mark); })) << t.screen();
+    t.resize(20, 70);  // the kernel's own SIGWINCH, and only that
+    EXPECT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20", 3000ms))
+        << "the resize waited for the next key" << t.screen();
+}
+
+TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    dir.writeScript("TOSKAV", "echo menu running\nsleep 5\n");
+    PtyTerminal::Options options = withWindow("WEIRS_EXECV_DELAY_MS", mark);
+    options.environment.emplace_back("PATH", dir.path() + ":/usr/bin:/bin");
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    t.type(" ");
+    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << t.screen();
+    t.signal(SIGTERM);
+    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
+    EXPECT_EQ(t.screen().find("menu running"), std::string::npos) << t.screen();
+    EXPECT_TRUE(terminalRestored(t));
+}
+
+// The menu program inherits what the program was given: the same report
+// from a stand-in started through weirs as from one started directly.
+TEST(MenuProgram, InheritsACleanProcess)
+{
+    TempDirectory dir;
+    std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, dir.path() + "/TOSKAV");
+    const auto options = [&](const std::string& report) {
+        PtyTerminal::Options o = withSuiteOnPath(dir.path());
+        o.environment.emplace_back("REPORT_FILE", dir.path() + "/" + report);
+        o.blockedSignals = {SIGUSR1, SIGINT};
+        o.ignoredSignals = {SIGHUP, SIGPIPE};
+        return o;
+    };
+
+    PtyTerminal::Options direct = options("direct");
+    direct.program = dir.path() + "/TOSKAV";
+    PtyTerminal directly(direct);
+    ASSERT_TRUE(directly.waitForExit());
+
+    PtyTerminal t(options("through-weirs"));
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    t.type(" ");
+    const auto status = t.waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << t.screen();
+    const std::string expected = dir.readFile("direct");
+    ASSERT_NE(expected.find("SigBlk:"), std::string::npos) << expected;
+    EXPECT_EQ(dir.readFile("through-weirs"), expected);
+    EXPECT_TRUE(terminalRestored(t));
+}
+
+TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)
+{
+    struct Case {
+        const char* name;
+        int rows, columns;
+        const char* lines;
+        const char* cols;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"a large size exported in a small window", 20, 70, "25", "80", true},
+        {"a small size exported in a large window", 25, 80, "10", "40", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.rows = c.rows;
+        options.columns = c.columns;
+        options.environment = {{"LINES", c.lines}, {"COLUMNS", c.cols}};
+        PtyTerminal t(options);
+        if (c.notice)
+            EXPECT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20"))
+                << t.screen();
+        else
+            EXPECT_TRUE(tableReady(t));
+    }
+}
+
+TEST(WrongPlace, ATerminalTypeWithAC1ByteIsShownSafely)
+{
+    PtyTerminal::Options options;
+    options.term =
+        "xterm\x9b"
+        "2J";
+    PtyTerminal t(options);
+    const auto status = t.waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << t.screen();
+    EXPECT_TRUE(t.waitForRow(1, "weirs: unknown terminal type 'xterm?2J' (TERM)")) << t.screen();
+}
+
+TEST(WrongPlace, InputAndOutputOnTwoTerminals)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string other = ttyname(slave);
+    PtyTerminal::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$WEIRS\" < \"$OTHER\""};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OTHER", other}};
+    PtyTerminal t(options);
+    const auto status = t.waitForExit();
+    close(slave);
+    close(master);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << t.screen();
+    const std::string message = "weirs: standard input and output must be the same terminal";
+    EXPECT_TRUE(t.waitForRow(1, message)) << t.screen();
+    EXPECT_EQ(t.bytesReceived(), message.size() + 2) << "nothing but the message";
+}
+
+}  // namespace
