@@ -1,14 +1,44 @@
 // weirs: flow over weirs, a table at a time, on the terminal.
 #include <cstdio>
 #include <exception>
+#include <span>
 
+#include "app/command_line.h"
 #include "app/weir_table.h"
 #include "console/console_errors.h"
 #include "console/curses_console.h"
+#include "console/printable.h"
 #include "console/signal_policy.h"
 
-int main()
+#ifndef WEIRS_VERSION
+#error "WEIRS_VERSION must be the project's version"
+#endif
+
+namespace {
+
+// Exit status for an argument not understood.
+constexpr int USAGE_ERROR = 2;
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    const CommandLine commandLine =
+        readCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Version:
+        std::puts("weirs " WEIRS_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "weirs: unknown argument '%s'\nTry 'weirs --help'.\n",
+                     printable(commandLine.refused).c_str());
+        return USAGE_ERROR;
+    case CommandLine::Action::Run:
+        break;
+    }
     // Every way out passes here, after the console's destructor has given
     // the terminal back.
     try {
@@ -18,7 +48,7 @@ int main()
         return endBySignal(interrupted.signal);
     } catch (const ProgramNotStarted& failure) {
         std::fprintf(stderr, "weirs: cannot start the menu program %s: %s\n", failure.program.c_str(),
-                     failure.what());
+                     printable(failure.what()).c_str());
         return failure.exitStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "weirs: %s\n", error.what());

@@ -14,10 +14,13 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/console_errors.h"
 #include "console/key_reader.h"
 #include "console/number_entry.h"
+#include "console/printable.h"
+#include "console/screen_left_behind.h"
 #include "console/signal_policy.h"
 #include "console/start_program.h"
 
@@ -43,18 +46,6 @@ constexpr const char* KEYPAD_SEQUENCES[] = {
     "\033Op", "\033Oq", "\033Or", "\033Os", "\033Ot", "\033Ou", "\033Ov", "\033Ow", "\033Ox",
     "\033Oy", "\033On", "\033Ok", "\033Om", "\033OM", "\033Oj", "\033Oo", "\033Ol", "\033OX",
 };
-
-// A name from outside, safe to print: every byte outside printable ASCII
-// shown as '?'.
-std::string printable(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 32 || byte >= 127 ? '?' : c;
-    }
-    return out;
-}
 
 // Standard input and output are the same terminal: what is typed and what
 // is shown belong together.
@@ -139,6 +130,8 @@ struct CursesConsole::Session {
     bool fullRedraw = false;  // after a resize: repaint everything once
     int emptyReads = 0;
     KeyReader keys;
+    bool alternateScreen = false;  // smcup/rmcup: the program's screen goes when it leaves
+    bool terminalGone = false;
 
     Session()
     {
@@ -164,6 +157,7 @@ struct CursesConsole::Session {
         keypad(pad, TRUE);  // a function or cursor key is one key
         for (const char* sequence : KEYPAD_SEQUENCES) define_key(sequence, 0);
         keys = KeyReader(mouseReportForm());
+        alternateScreen = !capability("smcup").empty() && !capability("rmcup").empty();
         wtimeout(pad, 0);  // reads never block inside curses: the key wait does
         signals.takeOver(screenReset(), shellModes);
     }
@@ -183,9 +177,50 @@ struct CursesConsole::Session {
     {
         if (ended) return;
         ended = true;
+        std::vector<std::string> rows;
+        try {
+            if (!terminalGone && terminalThere()) rows = screenRows();
+        } catch (...) {
+            rows.clear();  // out of memory: leave without the table rather than not at all
+        }
         curs_set(1);
         endwin();
+        leaveScreenBehind(rows);
         signals.release();  // a program started next inherits what the program was given
+    }
+
+    static bool terminalThere()
+    {
+        termios modes{};
+        return tcgetattr(STDIN_FILENO, &modes) == 0;
+    }
+
+    std::vector<std::string> screenRows() const
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < WRITABLE_ROWS; ++r) {
+            char line[SCREEN_COLUMNS + 1] = {};
+            mvwinnstr(pad, r, 0, line, SCREEN_COLUMNS);
+            rows.emplace_back(line);
+        }
+        return rows;
+    }
+
+    // After the terminal is given back: the screen as it last stood, where
+    // leaving took it away (the alternate screen, or only the size notice
+    // was shown); otherwise the cursor goes below it.
+    void leaveScreenBehind(const std::vector<std::string>& rows) const
+    {
+        if (rows.empty()) return;
+        if (alternateScreen || tooSmall()) {
+            const std::string text = screenLeftBehind(rows);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        } else {
+            const int below = static_cast<int>(rowsLeftBehind(rows));
+            putp(tiparm(tigetstr("cup"), std::min(below, LINES - 1), 0));
+            if (below >= LINES) std::fputc('\n', stdout);
+        }
+        std::fflush(stdout);
     }
 
     bool tooSmall() const { return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS; }
@@ -212,6 +247,12 @@ struct CursesConsole::Session {
         wmove(pad, row, column);
         pnoutrefresh(pad, 0, 0, 0, 0, std::min(LINES, SCREEN_ROWS) - 1, std::min(COLS, SCREEN_COLUMNS) - 1);
         doupdate();
+    }
+
+    [[noreturn]] void goneAway()
+    {
+        terminalGone = true;
+        throw TerminalGone();
     }
 
     void throwIfSignalled() const
@@ -255,12 +296,11 @@ struct CursesConsole::Session {
                 show();
                 continue;
             }
-            termios modes{};
-            if (tcgetattr(STDIN_FILENO, &modes) != 0) throw TerminalGone();
+            if (!terminalThere()) goneAway();
             pollfd input{STDIN_FILENO, POLLIN, 0};
             // The signals the program acts on are let through only while asleep here.
             if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
-                throw TerminalGone();
+                goneAway();
         }
     }
 

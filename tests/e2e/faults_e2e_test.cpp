@@ -117,6 +117,8 @@ TEST(Signals, SuspendAndResume)
     t.sendBytes("\x1a");
     ASSERT_TRUE(t.waitForText("Stopped")) << t.screen();
     EXPECT_FALSE(t.altScreen()) << t.screen();
+    EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos)
+        << "fg brings the table back: it is not left" << t.screen();
     EXPECT_TRUE(t.cursorVisible());
     t.type(
         "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");

@@ -6,49 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "testing/pty_terminal.h"
+#include "testing/run_command.h"
 #include "weirs_screen.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string errors;
-};
-
-// Runs a command (no shell), standard output discarded, standard error kept.
-Outcome run(std::vector<std::string> argv,
-            const std::vector<std::pair<std::string, std::string>>& environment = {})
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {-1, "pipe failed"};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string errors;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        errors.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors};
-}
 
 bool isFile(const std::string& path)
 {
@@ -59,7 +25,8 @@ bool isFile(const std::string& path)
 TEST(Install, ProgramAndManualLandUnderThePrefix)
 {
     TempDirectory prefix;
-    const Outcome install = run({CMAKE_COMMAND, "--install", BUILD_DIRECTORY, "--prefix", prefix.path()});
+    const CommandResult install =
+        runCommand({CMAKE_COMMAND, "--install", BUILD_DIRECTORY, "--prefix", prefix.path()});
     ASSERT_EQ(install.status, 0) << install.errors;
     const std::string program = prefix.path() + "/bin/weirs";
     const std::string manual = prefix.path() + "/share/man/man1/weirs.1";
@@ -72,12 +39,39 @@ TEST(Install, ProgramAndManualLandUnderThePrefix)
     PtyTerminal t(options);
     EXPECT_TRUE(weirs_screen::tableReady(t));
 
-    const Outcome groff = run({"groff", "-ww", "-man", "-Tutf8", manual});
+    const CommandResult groff = runCommand({"groff", "-ww", "-man", "-Tutf8", manual});
     EXPECT_EQ(groff.status, 0);
     EXPECT_EQ(groff.errors, "") << "groff warnings";
-    const Outcome man = run({"man", "-l", manual}, {{"MANWIDTH", "80"}, {"MAN_KEEP_FORMATTING", "0"}});
+    const CommandResult man =
+        runCommand({"man", "-l", manual}, {{"MANWIDTH", "80"}, {"MAN_KEEP_FORMATTING", "0"}});
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.errors, "") << "man warnings";
+    const CommandResult lint = runCommand({"mandoc", "-Tlint", "-W", "all", manual});
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.output + lint.errors, "") << "mandoc's lint";
+}
+
+// The suite is installed together: the menu program beside weirs is found
+// though PATH does not name that folder.
+TEST(Install, TheMenuProgramBesideTheProgramIsFound)
+{
+    TempDirectory prefix;
+    ASSERT_EQ(runCommand({CMAKE_COMMAND, "--install", BUILD_DIRECTORY, "--prefix", prefix.path()}).status, 0);
+    TempDirectory elsewhere;
+    elsewhere.writeScript("TOSKAV", "echo wrong menu program\nsleep 5\n");
+    std::ofstream(prefix.path() + "/bin/TOSKAV") << "#!/bin/sh\necho menu beside weirs\nsleep 5\n";
+    chmod((prefix.path() + "/bin/TOSKAV").c_str(), 0755);
+
+    PtyTerminal::Options options;
+    options.program = prefix.path() + "/bin/weirs";
+    options.environment = {{"PATH", elsewhere.path() + ":/usr/bin:/bin"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(weirs_screen::tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(weirs_screen::footerReady(t));
+    t.type(" ");
+    EXPECT_TRUE(t.waitForText("menu beside weirs")) << t.screen();
+    EXPECT_EQ(t.screen().find("wrong menu program"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "app/command_line.h"
+
+const std::string_view USAGE =
+    "Usage: weirs\n"
+    "  or:  weirs --help | --version\n"
+    "\n"
+    "A full-screen calculator for the flow over weirs,\n"
+    "  flowrate = coeff x length x head^1.5\n"
+    "(flowrate in cubic feet per second, length and head in feet), for a table of\n"
+    "up to ten weirs at a time. It takes no other arguments.\n"
+    "\n"
+    "On each row, type three of the four quantities, each ended by Return, and\n"
+    "leave the fourth empty: it is computed. Leaving both the flowrate and the\n"
+    "length empty ends the table.\n"
+    "\n"
+    "Keys: Backspace takes back a character. At the footer, Return starts a new\n"
+    "table and Space goes back to the menu program TOSKAV. Ctrl-L repaints the\n"
+    "screen, Ctrl-Z suspends, Ctrl-C ends.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See weirs(1).\n";
+
+CommandLine readCommandLine(std::span<const char* const> arguments)
+{
+    for (const std::string_view argument : arguments) {
+        if (argument == "--help") return {CommandLine::Action::Help, {}};
+        if (argument == "--version") return {CommandLine::Action::Version, {}};
+        return {CommandLine::Action::Refuse, std::string(argument)};
+    }
+    return {};
+}

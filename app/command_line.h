@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// What the command line asks for. The program takes nothing for its work;
+// --help and --version only describe it.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Refuse };
+    Action action = Action::Run;
+    std::string refused;  // the argument not understood, as given
+};
+
+// Reads the arguments after the program's name, in order: the first that
+// is --help or --version decides, and the first other one is refused.
+CommandLine readCommandLine(std::span<const char* const> arguments);
+
+// The text of --help.
+extern const std::string_view USAGE;

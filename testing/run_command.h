@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A command run to its end without a terminal: standard input from
+// /dev/null, both outputs kept. No shell; argv[0] is looked up in PATH.
+struct CommandResult {
+    int status = -1;  // the exit status, or -1 when it did not exit normally
+    std::string output;
+    std::string errors;
+};
+CommandResult runCommand(std::vector<std::string> argv,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});

@@ -1,0 +1,75 @@
+// The command line answers without touching the terminal: --help and
+// --version on standard output, anything else refused on standard error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "testing/run_command.h"
+#include "weirs_screen.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;  // the start of standard output
+    const char* errors;  // all of standard error
+};
+const Case CASES[] = {
+    {"help", {"--help"}, 0, "Usage: weirs\n", ""},
+    {"version", {"--version"}, 0, "weirs 1.0\n", ""},
+    {"help decides before a later argument", {"--help", "x"}, 0, "Usage: weirs\n", ""},
+    {"unknown option", {"-h"}, 2, "", "weirs: unknown argument '-h'\nTry 'weirs --help'.\n"},
+    {"an operand", {"table.txt"}, 2, "", "weirs: unknown argument 'table.txt'\nTry 'weirs --help'.\n"},
+    {"control bytes shown safely",
+     {"\x1b[2J\x9b"},
+     2,
+     "",
+     "weirs: unknown argument '?[2J?'\nTry 'weirs --help'.\n"},
+};
+
+TEST(CommandLine, AnswersWithoutATerminal)
+{
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv{WEIRS_PROGRAM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult result = runCommand(argv, {{"TERM", "xterm-256color"}});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output.substr(0, std::string_view(c.output).size()), c.output);
+        if (*c.output == '\0') {
+            EXPECT_EQ(result.output, "");
+        }
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ((result.output + result.errors).find('\x1b'), std::string::npos) << "no control sequence";
+    }
+}
+
+TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)
+{
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.arguments = c.arguments;
+        PtyTerminal t(options);
+        const auto status = t.waitForExit();
+        ASSERT_TRUE(status && WIFEXITED(*status)) << t.screen();
+        EXPECT_EQ(WEXITSTATUS(*status), c.status);
+        const std::string first = c.status == 0 ? c.output : c.errors;
+        EXPECT_TRUE(t.waitForRow(1, first.substr(0, first.find('\n')))) << t.screen();
+        EXPECT_FALSE(t.altScreen());
+        // Everything written is the text alone, each line end made CR LF by
+        // the terminal: no control sequence.
+        std::vector<std::string> argv{WEIRS_PROGRAM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult plain = runCommand(argv);
+        const std::string text = plain.output + plain.errors;
+        EXPECT_EQ(t.bytesReceived(), text.size() + std::count(text.begin(), text.end(), '\n'));
+    }
+}
+
+}  // namespace
