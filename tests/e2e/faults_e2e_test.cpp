@@ -108,21 +108,35 @@ TEST(Signals, SuspendAndResume)
     options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
     options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}};
     PtyTerminal t(options);
-    ASSERT_TRUE(t.waitForText("prompt>")) << t.screen();
+    // The shell reads a command only once it has shown its prompt: what is
+    // typed earlier can be flushed as it takes the terminal back.
+    int prompts = 0;
+    const auto nextPrompt = [&] {
+        ++prompts;
+        return t.waitUntil([&] {
+            const std::string screen = t.screen();
+            int count = 0;
+            for (auto at = screen.find("prompt>"); at != std::string::npos;
+                 at = screen.find("prompt>", at + 1))
+                ++count;
+            return count >= prompts;
+        });
+    };
+    ASSERT_TRUE(nextPrompt()) << t.screen();
     t.type(std::string(WEIRS_PROGRAM) + "\r");
     ASSERT_TRUE(tableReady(t));
     t.type("\r10\r3.33\r1\r12");
     ASSERT_TRUE(t.waitForCursor(11, 4)) << t.screen();
 
     t.sendBytes("\x1a");
-    ASSERT_TRUE(t.waitForText("Stopped")) << t.screen();
+    ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
     EXPECT_FALSE(t.altScreen()) << t.screen();
     EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos)
         << "fg brings the table back: it is not left" << t.screen();
     EXPECT_TRUE(t.cursorVisible());
     t.type(
         "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");
-    EXPECT_TRUE(t.waitForText("icanon echo ok")) << t.screen();
+    EXPECT_TRUE(t.waitForText("icanon echo ok") && nextPrompt()) << t.screen();
 
     t.type("fg\r");
     ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
@@ -132,7 +146,7 @@ TEST(Signals, SuspendAndResume)
     t.type("3\r10\r3.33\r");
     EXPECT_TRUE(t.waitForRow(11, " 123.00")) << t.screen();
     t.sendBytes("\x03");
-    ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); })) << t.screen();
+    ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); }) && nextPrompt()) << t.screen();
     t.type("echo status $?\r");
     EXPECT_TRUE(t.waitForText("status 130")) << t.screen();
 }

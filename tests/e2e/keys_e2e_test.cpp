@@ -79,6 +79,23 @@ TEST(Keys, NoByteOfASequenceReachesAnEntry)
     }
 }
 
+// Typed at a person's pace, each key waking the program on its own: a long
+// entry session never looks like a terminal that has stopped answering.
+TEST(Keys, ManyKeysTypedOneAtATime)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    for (int i = 0; i < 150; ++i) {
+        SCOPED_TRACE(i);
+        const bool typeDigit = i % 2 == 0;
+        t.type(typeDigit ? "7" : "\x7f");
+        ASSERT_TRUE(t.waitForRow(10, fullRow(typeDigit ? " 7" : ""))) << t.screen();
+        ASSERT_TRUE(t.waitForCursor(10, typeDigit ? 3 : 2)) << t.screen();
+    }
+    EXPECT_FALSE(t.exited()) << t.screen();
+    EXPECT_EQ(t.bells(), 0);
+}
+
 TEST(Keys, ASequenceSplitByASlowLinkIsStillOneKey)
 {
     PtyTerminal t;

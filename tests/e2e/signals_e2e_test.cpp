@@ -104,6 +104,21 @@ TEST(Races, AResizeJustBeforeTheKeyWaitIsSeen)
         << "the resize waited for the next key" << t.screen();
 }
 
+TEST(Races, ASignalJustBeforeTheKeyWaitEndsTheProgram)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    PtyTerminal t(withWindow("WEIRS_PPOLL_DELAY_MS", mark));
+    ASSERT_TRUE(tableReady(t));
+    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the program never went to wait";
+    std::filesystem::remove(mark);
+    t.type("1");
+    ASSERT_TRUE(t.waitForRow(10, " 1") && t.waitUntil([&] { return exists(mark); })) << t.screen();
+    t.signal(SIGTERM);
+    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM)) << "the signal waited for the next key";
+    EXPECT_TRUE(terminalRestored(t));
+}
+
 TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
 {
     TempDirectory dir;
