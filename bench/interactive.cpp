@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/expected_screen.h"
 #include "testing/pty_terminal.h"
 
 namespace {
@@ -52,7 +53,7 @@ Figures measure(const std::string& program)
     const auto start = Clock::now();
     PtyTerminal t(options);
     if (!t.waitUntil([&] {
-            return t.row(9).rfind(std::string(41, '-'), 0) == 0 && t.cursorRow() == 10 &&
+            return t.row(9).rfind(expected_screen::TABLE_RULE, 0) == 0 && t.cursorRow() == 10 &&
                    t.cursorColumn() == 2;
         }))
         fail("no first screen", t);
@@ -69,8 +70,7 @@ Figures measure(const std::string& program)
     if (!t.waitForIdle()) fail("not idle", t);
     const std::size_t beforeRow = t.bytesReceived();
     t.type("3.3\r10\r3.33\r");
-    if (!t.waitForRow(10, "  33.30       10.0     3.330      1.00") || !t.waitForCursor(11, 2) ||
-        !t.waitForIdle())
+    if (!t.waitForRow(10, expected_screen::FIRST_RESULT) || !t.waitForCursor(11, 2) || !t.waitForIdle())
         fail("no solved row", t);
     f.rowBytes = static_cast<double>(t.bytesReceived() - beforeRow);
 

@@ -4,16 +4,15 @@
 
 #include "app/closing_keys.h"
 #include "scripted_console.h"
+#include "testing/expected_screen.h"
 
 namespace {
 
+using namespace expected_screen;
 using Item = ScriptedConsole::Item;
 const Key RETURN{Key::Kind::Return};
 const Key SPACE{Key::Kind::Space};
 const Key OTHER{Key::Kind::Other};
-
-const std::string FOOTER = "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu ";
-const std::string FOOTER_RULE = std::string(79, '-') + " ";
 
 std::string padded(std::string text)
 {
@@ -32,15 +31,8 @@ TEST(WeirTable, DrawsTheTableScreen)
     ScriptedConsole console({});
     runScript(console);
     const std::string expected[] = {
-        padded(std::string(37, ' ') + "WEIRS"),
-        padded(""),
-        padded("Enter up to 10 weirs."),
-        padded("Enter <Return> only for flowrate and length to end."),
-        padded(""),
-        padded(""),
-        padded("FLOWRATE     LENGTH    COEFF      HEAD"),
-        padded(" (CFS)        (FT)      (-)       (FT)"),
-        padded(std::string(41, '-')),
+        padded(TITLE_ROW), padded(""),    padded(INSTRUCTION), padded(END_INSTRUCTION), padded(""),
+        padded(""),        padded(HEADS), padded(UNITS),       padded(TABLE_RULE),
     };
     for (int row = 1; row <= 9; ++row) {
         SCOPED_TRACE(row);
@@ -113,7 +105,7 @@ TEST(WeirTable, ResultLineLeavesNothingOfTheEntries)
 {
     ScriptedConsole console({"", "10", "3.33", "1." + std::string(40, '0')});
     runScript(console);
-    EXPECT_EQ(console.line(10), padded("  33.30       10.0     3.330      1.00"));
+    EXPECT_EQ(console.line(10), padded(FIRST_RESULT));
 }
 
 TEST(WeirTable, EndsOnEmptyFlowrateAndLength)
@@ -132,8 +124,8 @@ TEST(WeirTable, EndsOnEmptyFlowrateAndLength)
         ScriptedConsole console({c.flowrate, c.length});
         runScript(console);
         EXPECT_EQ(console.line(10), padded(c.row10));
-        EXPECT_EQ(console.line(23), FOOTER);
-        EXPECT_EQ(console.line(24), FOOTER_RULE);
+        EXPECT_EQ(console.line(23), padded(FOOTER));
+        EXPECT_EQ(console.line(24), padded(FOOTER_RULE));
         EXPECT_FALSE(console.cursorVisible);
         EXPECT_EQ(console.keyWaits, 1);
     }
@@ -146,10 +138,9 @@ TEST(WeirTable, TenRowsThenTheFooter)
         for (const char* entry : {"", "10", "3.33", "1"}) script.emplace_back(std::string(entry));
     ScriptedConsole console(script);
     runScript(console);
-    for (int row = 10; row <= 19; ++row)
-        EXPECT_EQ(console.line(row), padded("  33.30       10.0     3.330      1.00"));
+    for (int row = 10; row <= 19; ++row) EXPECT_EQ(console.line(row), padded(FIRST_RESULT));
     EXPECT_EQ(console.entries.size(), 40u) << "no entry after the tenth row";
-    EXPECT_EQ(console.line(23), FOOTER);
+    EXPECT_EQ(console.line(23), padded(FOOTER));
     EXPECT_EQ(console.keyWaits, 1);
 }
 
@@ -175,8 +166,8 @@ TEST(ClosingKeys, SpaceStartsTheMenuProgram)
         EXPECT_EQ(started.name, "TOSKAV");
     }
     EXPECT_EQ(console.beeps, 1);
-    EXPECT_EQ(console.line(23), FOOTER);
-    EXPECT_EQ(console.line(24), FOOTER_RULE);
+    EXPECT_EQ(console.line(23), padded(FOOTER));
+    EXPECT_EQ(console.line(24), padded(FOOTER_RULE));
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(Signals, SuspendAndResume)
     ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
     ASSERT_TRUE(t.waitForRow(11, fullRow(" 12"))) << t.screen();
     EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
-    EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
+    EXPECT_EQ(t.row(7), fullRow(HEADS));
     t.type("3\r10\r3.33\r");
     EXPECT_TRUE(t.waitForRow(11, " 123.00")) << t.screen();
     t.sendBytes("\x03");
@@ -214,8 +214,8 @@ TEST(Resize, TooSmallShowsANoticeThenTheScreenAgain)
     ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
     EXPECT_TRUE(t.waitForRow(11, fullRow(" 12")))
         << "entry in progress kept, the refused key not taken" << t.screen();
-    EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS"));
-    EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
+    EXPECT_EQ(t.row(1), fullRow(TITLE_ROW));
+    EXPECT_EQ(t.row(7), fullRow(HEADS));
     EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
     t.type("3\r\r\r1\r\r\r");
     EXPECT_TRUE(footerReady(t)) << "the footer fits on 24 rows";

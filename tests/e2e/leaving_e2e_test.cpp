@@ -15,8 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace weirs_screen;
 
-const std::string HEADS = "FLOWRATE     LENGTH    COEFF      HEAD";
-
 int occurrences(const std::string& text, const std::string& part)
 {
     int count = 0;
@@ -57,7 +55,7 @@ TEST(Leaving, TheTableStaysAboveWhatFollows)
         c.leave(t);
         ASSERT_TRUE(t.waitForExit(2000ms)) << t.screen();
         ASSERT_FALSE(t.altScreen());
-        EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS")) << t.screen();
+        EXPECT_EQ(t.row(1), fullRow(TITLE_ROW)) << t.screen();
         EXPECT_EQ(t.row(7), fullRow(HEADS)) << t.screen();
         EXPECT_EQ(t.row(10), fullRow(FIRST_RESULT)) << t.screen();
         EXPECT_EQ(t.row(11), fullRow(" 12")) << "the screen as it last stood" << t.screen();

@@ -13,15 +13,7 @@ TEST(TableOnTerminal, FirstScreen)
     PtyTerminal t;
     ASSERT_TRUE(tableReady(t));
     const std::string expected[] = {
-        std::string(37, ' ') + "WEIRS",
-        "",
-        "Enter up to 10 weirs.",
-        "Enter <Return> only for flowrate and length to end.",
-        "",
-        "",
-        "FLOWRATE     LENGTH    COEFF      HEAD",
-        " (CFS)        (FT)      (-)       (FT)",
-        std::string(41, '-'),
+        TITLE_ROW, "", INSTRUCTION, END_INSTRUCTION, "", "", HEADS, UNITS, TABLE_RULE,
     };
     for (int row = 1; row <= 25; ++row) {
         SCOPED_TRACE(row);
@@ -39,7 +31,7 @@ TEST(TableOnTerminal, EachRowIsSolvedAndRewritten)
         const char* line;
     };
     const Case cases[] = {
-        {"flowrate", "\r10\r3.33\r1\r", "  33.30       10.0     3.330      1.00"},
+        {"flowrate", "\r10\r3.33\r1\r", FIRST_RESULT.c_str()},
         {"length", "100\r\r3\r2\r", " 100.00       11.8     3.000      2.00"},
         {"coeff", "100\r20\r\r1.5\r", " 100.00       20.0     2.722      1.50"},
         {"head, not asked for", "1000\r10\r3\r", "1000.00       10.0     3.000     10.36"},

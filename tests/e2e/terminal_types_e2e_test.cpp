@@ -24,10 +24,10 @@ TEST(TerminalTypes, FirstScreenAndASolvedRow)
         options.term = c.term;
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
-        EXPECT_EQ(t.row(1), fullRow(std::string(37, ' ') + "WEIRS"));
-        EXPECT_EQ(t.row(4), fullRow("Enter <Return> only for flowrate and length to end."));
-        EXPECT_EQ(t.row(7), fullRow("FLOWRATE     LENGTH    COEFF      HEAD"));
-        EXPECT_EQ(t.row(8), fullRow(" (CFS)        (FT)      (-)       (FT)"));
+        EXPECT_EQ(t.row(1), fullRow(TITLE_ROW));
+        EXPECT_EQ(t.row(4), fullRow(END_INSTRUCTION));
+        EXPECT_EQ(t.row(7), fullRow(HEADS));
+        EXPECT_EQ(t.row(8), fullRow(UNITS));
         EXPECT_TRUE(t.cursorVisible());
         t.type("\r10\r3.33\r1\r");
         EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();

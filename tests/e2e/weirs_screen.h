@@ -5,15 +5,13 @@
 
 #include <string>
 
+#include "testing/expected_screen.h"
 #include "testing/pty_terminal.h"
 
 // What the program shows, as a person reads it off the terminal.
 namespace weirs_screen {
 
-inline const std::string FOOTER =
-    "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu";
-inline const std::string FOOTER_RULE(79, '-');
-inline const std::string FIRST_RESULT = "  33.30       10.0     3.330      1.00";
+using namespace expected_screen;
 
 // `text` padded with spaces to the full 80 columns of a row.
 inline std::string fullRow(std::string text, std::size_t width = 80)
@@ -33,7 +31,7 @@ inline PtyTerminal::Options withSuiteOnPath(const std::string& directory)
 // Waits for the table screen to be complete, the cursor on the first entry.
 inline ::testing::AssertionResult tableReady(PtyTerminal& t)
 {
-    if (t.waitForRow(9, std::string(41, '-')) && t.waitForCursor(10, 2)) return ::testing::AssertionSuccess();
+    if (t.waitForRow(9, TABLE_RULE) && t.waitForCursor(10, 2)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no table screen" << t.screen();
 }
 
