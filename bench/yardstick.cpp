@@ -1,9 +1,13 @@
 // The least a curses program can do for this screen, as the yardstick for
 // weirs' own interactive figures: the same first screen drawn with plain
 // curses on the standard screen, digits echoed, a solved row rewritten, the
-// footer waited at. No editing, no checks, no signals, no resizing.
+// footer waited at. No editing, no checks, no signals, no resizing. Keys
+// are characters of the locale's encoding, as in any curses program that
+// reads more than ASCII.
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +16,7 @@
 
 int main()
 {
+    std::setlocale(LC_CTYPE, "");
     initscr();
     cbreak();
     noecho();
@@ -31,7 +36,8 @@ int main()
     std::string typed;
     move(row, columns[field]);
     for (;;) {
-        const int key = getch();
+        wint_t key = 0;
+        get_wch(&key);
         if ((key >= '0' && key <= '9') || key == '.') {
             typed += static_cast<char>(key);
             addch(static_cast<chtype>(key));
@@ -56,7 +62,8 @@ int main()
     curs_set(0);
     mvaddstr(22, 0, "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu");
     mvaddstr(23, 0, std::string(79, '-').c_str());
-    getch();
+    wint_t key = 0;
+    get_wch(&key);
     endwin();
     return 0;
 }
