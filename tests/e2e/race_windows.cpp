@@ -1,8 +1,9 @@
-// Preloaded into the program by the race tests: widens the two windows in
-// which a signal could be lost, by sleeping before the key wait's ppoll
-// and before the execv that starts the menu program. Set in the
-// environment: WEIRS_PPOLL_DELAY_MS, WEIRS_EXECV_DELAY_MS, and
-// WEIRS_WINDOW_MARK, a file created each time a window opens.
+// Preloaded into the program by the race tests: widens the windows in which
+// a signal could be lost, by sleeping before the key wait's ppoll, before
+// curses' endwin as the terminal is given back, and before the execv that
+// starts the menu program. Set in the environment: WEIRS_PPOLL_DELAY_MS,
+// WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS, and WEIRS_WINDOW_MARK, a
+// file created each time a window opens.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -42,6 +43,13 @@ extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const s
     openWindow("WEIRS_PPOLL_DELAY_MS");
     static const auto real = next<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
     return real(fds, count, timeout, mask);
+}
+
+extern "C" int endwin()
+{
+    openWindow("WEIRS_ENDWIN_DELAY_MS");
+    static const auto real = next<int (*)()>("endwin");
+    return real();
 }
 
 extern "C" int execv(const char* path, char* const argv[])

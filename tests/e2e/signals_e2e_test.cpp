@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "testing/pty_terminal.h"
@@ -44,15 +45,40 @@ TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
     }
 }
 
-TEST(Signals, CtrlCEndsTheProgramThoughTheParentBlockedIt)
+// A parent's mask is inherited across exec; the program still sees what it
+// acts on.
+TEST(Signals, WhatTheParentBlockedStillReachesTheProgram)
 {
-    PtyTerminal::Options options;
-    options.blockedSignals = {SIGINT, SIGTERM};
-    PtyTerminal t(options);
-    ASSERT_TRUE(waitingAt(t, false));
-    t.sendBytes("\x03");
-    EXPECT_TRUE(diedBy(t.waitForExit(2000ms), SIGINT));
-    EXPECT_TRUE(terminalRestored(t));
+    struct Case {
+        const char* name;
+        std::vector<int> blocked;
+        std::function<::testing::AssertionResult(PtyTerminal&)> check;
+    };
+    const Case cases[] = {
+        {"Ctrl-C",
+         {SIGINT, SIGTERM},
+         [](PtyTerminal& t) {
+             t.sendBytes("\x03");
+             auto died = diedBy(t.waitForExit(2000ms), SIGINT);
+             return died ? terminalRestored(t) : died;
+         }},
+        {"a resize",
+         {SIGWINCH},
+         [](PtyTerminal& t) {
+             t.resize(20, 70);
+             if (t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20"))
+                 return ::testing::AssertionSuccess();
+             return ::testing::AssertionFailure() << "the resize was not seen" << t.screen();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.blockedSignals = c.blocked;
+        PtyTerminal t(options);
+        ASSERT_TRUE(waitingAt(t, false));
+        EXPECT_TRUE(c.check(t));
+    }
 }
 
 TEST(Signals, OnesIgnoredAtStartStayIgnored)
@@ -119,23 +145,28 @@ TEST(Races, ASignalJustBeforeTheKeyWaitEndsTheProgram)
     EXPECT_TRUE(terminalRestored(t));
 }
 
+// A signal pending or arriving while the terminal is given back, on the way
+// to the menu program, ends the program instead of vanishing.
 TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
 {
-    TempDirectory dir;
-    const std::string mark = dir.path() + "/window";
-    dir.writeScript("TOSKAV", "echo menu running\nsleep 5\n");
-    PtyTerminal::Options options = withWindow("WEIRS_EXECV_DELAY_MS", mark);
-    options.environment.emplace_back("PATH", dir.path() + ":/usr/bin:/bin");
-    PtyTerminal t(options);
-    ASSERT_TRUE(tableReady(t));
-    t.type("\r\r");
-    ASSERT_TRUE(footerReady(t));
-    t.type(" ");
-    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << t.screen();
-    t.signal(SIGTERM);
-    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
-    EXPECT_EQ(t.screen().find("menu running"), std::string::npos) << t.screen();
-    EXPECT_TRUE(terminalRestored(t));
+    for (const char* window : {"WEIRS_ENDWIN_DELAY_MS", "WEIRS_EXECV_DELAY_MS"}) {
+        SCOPED_TRACE(window);
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/window";
+        dir.writeScript("TOSKAV", "echo menu running\nsleep 5\n");
+        PtyTerminal::Options options = withWindow(window, mark);
+        options.environment.emplace_back("PATH", dir.path() + ":/usr/bin:/bin");
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r\r");
+        ASSERT_TRUE(footerReady(t));
+        t.type(" ");
+        ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << t.screen();
+        t.signal(SIGTERM);
+        EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
+        EXPECT_EQ(t.screen().find("menu running"), std::string::npos) << t.screen();
+        EXPECT_TRUE(terminalRestored(t));
+    }
 }
 
 // The menu program inherits what the program was given: the same report
@@ -200,14 +231,18 @@ TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)
 
 TEST(WrongPlace, ATerminalTypeWithAC1ByteIsShownSafely)
 {
+    TempDirectory dir;
     PtyTerminal::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$WEIRS\" 2>\"$ERRORS\""};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"ERRORS", dir.path() + "/errors"}};
     options.term =
         "xterm\x9b"
         "2J";
     PtyTerminal t(options);
     const auto status = t.waitForExit();
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << t.screen();
-    EXPECT_TRUE(t.waitForRow(1, "weirs: unknown terminal type 'xterm?2J' (TERM)")) << t.screen();
+    EXPECT_EQ(dir.readFile("errors"), "weirs: unknown terminal type 'xterm?2J' (TERM)\n") << "byte for byte";
 }
 
 TEST(WrongPlace, InputAndOutputOnTwoTerminals)
