@@ -2,6 +2,7 @@
 # make test    set up, build and run every test
 # make bench   build and run the benchmarks
 # make install PREFIX=/usr/local
+# make fuzz    build the libFuzzer targets with clang, run each FUZZ_SECONDS
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -14,7 +15,7 @@ PACKAGES := cmake make g++ pkg-config libncurses-dev ncurses-base ncurses-term g
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench install sanitize clean
+.PHONY: all deps configure build run test bench install sanitize fuzz clean
 
 all: build
 
@@ -56,5 +57,25 @@ install: build
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DWEIRS_SANITIZE=ON -DWEIRS_WERROR=ON -DCMAKE_BUILD_TYPE=Debug"
 
+# Each target runs on its own copy of its seed corpus; a failing input is left
+# in $(FUZZ_BUILD) and the run stops there.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
+
+fuzz:
+	$(MAKE) deps PACKAGES="$(PACKAGES) clang libclang-rt-dev"
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DWEIRS_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  if ! $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=5 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_BUILD)/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
+	      >$(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    cat $(FUZZ_BUILD)/$$t.log; echo "fuzz: $$t failed"; exit 1; \
+	  fi; \
+	  echo "$$t:"; grep -E '(DONE|stat::)' $(FUZZ_BUILD)/$$t.log; \
+	done
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize $(FUZZ_BUILD)

@@ -129,6 +129,11 @@ std::optional<Key> KeyReader::character(char32_t c)
         // either way the sequence ends here, the character with it.
         return finish(REFUSED);
     case State::Ss3:
+        if (c == ESCAPE) {  // as in a CSI: no key ends in ESC, so a new sequence begins
+            const auto refused = finish(REFUSED);
+            state_ = State::Escape;
+            return refused;
+        }
         return finish(keypadKey(c));
     case State::FixedBytes:
         if (--bytesLeft_ > 0) return std::nullopt;

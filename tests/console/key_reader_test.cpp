@@ -91,6 +91,8 @@ TEST(KeyReader, EverySequenceIsOneRefusedKey)
         {"later characters after a lone Escape are keys", U"\x1b|12", "x12"},
         {"a new sequence breaks into one", U"1\x1b[1\x1b[A2", "1xx2"},
         {"a control character ends a sequence", U"1\x1b[1\r2", "1x2"},
+        {"a new sequence breaks into SS3", U"1\x1bO\x1b[1;5P2", "1xx2"},
+        {"a new sequence breaks into a split SS3", U"\x1b|O\x1b|4", "xx4"},
         {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
         {"a known key stands alone", U"1^2", "1x2"},
     };

@@ -50,6 +50,59 @@ TEST(FormatWeirRow, SolvedRowsFromTheScreenExamples)
     EXPECT_EQ(formatWeirRow(row), "  33.30       10.0     3.330      1.00");
 }
 
+TEST(FormatWeirRow, ComputedFlowrateKeepsTheOrderOfEvaluation)
+{
+    // Typed rows whose flowrate is a half-cent in decimal: (head^1.5 * coeff)
+    // * length and head^1.5 * (coeff * length) land on either side of it, so
+    // the other grouping shows a different second decimal (6.65, 19.97).
+    struct Case {
+        const char* name;
+        WeirRow typed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"rounds up", {0, 1.6, 3.125, 1.21}, "   6.66        1.6     3.125      1.21"},
+        {"rounds down", {0, 6, 2.5, 1.21}, "  19.96        6.0     2.500      1.21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeirRow row = c.typed;
+        solveWeirRow(row);
+        EXPECT_EQ(formatWeirRow(row), c.line);
+    }
+}
+
+TEST(FormatWeirRow, WidestPlainNumberEachFieldShows)
+{
+    // As many integer digits as the field is wide still show plainly, the
+    // decimals dropped; one more digit, or a carry to one, needs the
+    // exponent form.
+    struct Case {
+        const char* name;
+        WeirRow row;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"every field full", {9999999, 12345678, 99999, 9999999}, "9999999   12345678     99999   9999999"},
+        {"just below the carry",
+         {9999999.4, 99999999.4, 99999.4, 9999999.4},
+         "9999999   99999999     99999   9999999"},
+        {"carried past the width",
+         {9999999.5, 99999999.5, 99999.5, 9999999.5},
+         "1.000e7   1.0000e8     1.0e5   1.000e7"},
+        {"negative, the sign taking a place",
+         {-999999, -1234567, -9999, -999999},
+         "-999999   -1234567     -9999   -999999"},
+        {"negative, one digit more",
+         {-9999999, -12345678, -99999, -9999999},
+         "-1.00e7   -1.235e7      -1e5   -1.00e7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatWeirRow(c.row), c.line);
+    }
+}
+
 TEST(FormatTemplate, AnyTemplateDrivesTheLayout)
 {
     struct Case {
@@ -111,6 +164,37 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"negative infinity", -inf, 7, 2, "   -inf"},
         {"not a number", std::nan(""), 7, 2, "    nan"},
         {"non-finite too wide", -inf, 3, 0, "***"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text);
+    }
+}
+
+TEST(FormatNumberField, RoundsHalvesAwayFromZero)
+{
+    // Halves where rounding to even would go down instead: the digit kept is
+    // even (or an implicit 0), and nothing follows the 5.
+    struct Case {
+        const char* name;
+        double value;
+        int width;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one decimal", 0.25, 8, 1, "     0.3"},
+        {"no decimals", 2.5, 3, 0, "  3"},
+        {"three decimals", 0.0125, 5, 3, "0.013"},
+        {"half to one", 0.5, 3, 0, "  1"},
+        {"decimals dropped", 1234562.5, 8, 1, " 1234563"},
+        {"exponent form, one digit", 2.5e12, 4, 2, "3e12"},
+        {"exponent form, two digits", 1.25e12, 6, 2, "1.3e12"},
+        {"negative, one decimal", -0.25, 8, 1, "    -0.3"},
+        {"negative, no decimals", -2.5, 3, 0, " -3"},
+        {"negative, three decimals", -0.0125, 6, 3, "-0.013"},
+        {"negative half to minus one", -0.5, 3, 0, " -1"},
+        {"negative exponent form", -1.25e12, 7, 2, "-1.3e12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,245 @@
+// Property: whatever the terminal sends, no character of a sequence ever
+// comes out as a character key, and every key outside one comes out as
+// itself. Written out apart from the reader: a CSI (ESC [, parameters
+// 0x30-0x3F, intermediates 0x20-0x2F, then one more character that ends it,
+// final or not; a new ESC breaks in), the old mouse report (ESC [ M and three
+// characters), the Linux console's ESC [ [ and one, an SS3 (ESC O and one
+// character, or a new ESC breaking in), an Alt chord (ESC and a character),
+// a lone Escape (ESC, then a pause), and what follows curses' mouse prefix.
+// Each sequence that ends gives exactly one key: the keypad's for an SS3 it
+// knows, otherwise a refused one, given already at the pause after a lone
+// Escape; a pause gives nothing else, and a key curses decoded outside a
+// sequence comes out as it is. Every call returns at once (libFuzzer's
+// -timeout stops one that does not).
+//
+// Input: the first byte's low bit picks the mouse report's form; then 0xFF
+// is a pause (idle), 0xFE and a selector curses' mouse prefix or a key it
+// decoded, anything else characters, UTF-8 decoded where it is valid and one
+// code point a byte where it is not.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/key_reader.h"
+#include "fuzz/property_check.h"
+
+namespace {
+
+constexpr char32_t ESCAPE = 0x1b;
+constexpr std::uint8_t PAUSE = 0xff;
+constexpr std::uint8_t CURSES_EVENT = 0xfe;
+
+bool isParameter(char32_t c)
+{
+    return c >= 0x30 && c <= 0x3f;
+}
+bool isIntermediate(char32_t c)
+{
+    return c >= 0x20 && c <= 0x2f;
+}
+
+// The key a character outside any sequence stands for.
+Key groundKey(char32_t c)
+{
+    if (c == '\r' || c == '\n') return {Key::Kind::Return};
+    if (c == ' ') return {Key::Kind::Space};
+    if (c == 127 || c == 8) return {Key::Kind::Backspace};
+    if (c == 0x0c) return {Key::Kind::Repaint};
+    if (c == 0x2212) return Key::of('-');
+    if (c > ' ' && c < 127) return Key::of(static_cast<char>(c));
+    return {Key::Kind::Other};
+}
+
+// What the keypad sends after ESC O in application mode.
+Key keypadKey(char32_t c)
+{
+    constexpr char32_t CODES[] = {'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'n', 'k', 'm'};
+    constexpr char KEYS[] = "0123456789.+-";
+    for (std::size_t i = 0; i < sizeof CODES / sizeof CODES[0]; ++i)
+        if (CODES[i] == c) return Key::of(KEYS[i]);
+    if (c == 'M') return {Key::Kind::Return};
+    return {Key::Kind::Other};
+}
+
+// Where the input stands, as the grammar above reads it, and the keys given
+// so far for the sequence begun.
+class Grammar {
+public:
+    explicit Grammar(KeyReader::MouseReport mouse) : mouse_(mouse) {}
+
+    void character(char32_t c, const std::optional<Key>& key)
+    {
+        switch (state_) {
+        case State::Ground:
+            return ground(c, key);
+        case State::LoneEscape:
+            if (c == '[' || c == 'O') return continueSequence(c == '[' ? State::CsiFirst : State::Ss3, key);
+            state_ = State::Ground;
+            return ground(c, key);
+        case State::Escape:
+            if (c == '[' || c == 'O') return continueSequence(c == '[' ? State::CsiFirst : State::Ss3, key);
+            if (c == ESCAPE) return breakIn(key);
+            return end(key, {Key::Kind::Other});  // an Alt chord
+        case State::CsiFirst:
+            if (c == 'M') return fixed(3, key);
+            if (c == '[') return fixed(1, key);
+            [[fallthrough]];
+        case State::Csi:
+            if (isParameter(c)) return continueSequence(State::Csi, key);
+            [[fallthrough]];
+        case State::CsiIntermediate:
+            if (isIntermediate(c)) return continueSequence(State::CsiIntermediate, key);
+            if (c == ESCAPE) return breakIn(key);
+            return end(key, {Key::Kind::Other});
+        case State::Ss3:
+            if (c == ESCAPE) return breakIn(key);
+            return end(key, keypadKey(c));
+        case State::Fixed:
+            if (--left_ > 0) return continueSequence(State::Fixed, key);
+            return end(key, {Key::Kind::Other});
+        }
+    }
+
+    void decoded(const Key& given, const std::optional<Key>& key)
+    {
+        if (state_ == State::Ground || state_ == State::LoneEscape) {
+            state_ = State::Ground;
+            check(key == given, "a key curses decoded outside a sequence comes out as it is");
+            return;
+        }
+        end(key, {Key::Kind::Other});  // it breaks into the sequence
+    }
+
+    // A sequence begun and not ended is left: the call can give no key for it.
+    void mouseReportStarted()
+    {
+        keys_ = 0;
+        if (mouse_ == KeyReader::MouseReport::ThreeBytes) {
+            state_ = State::Fixed;
+            left_ = 3;
+        } else {
+            state_ = State::Csi;
+        }
+    }
+
+    void idle(const std::optional<Key>& key)
+    {
+        if (state_ != State::Escape) {
+            check(!key, "a pause gives a key only after a lone Escape");
+            return;
+        }
+        check(key == Key{Key::Kind::Other}, "a lone Escape is one refused key at the pause");
+        keys_ = 1;
+        state_ = State::LoneEscape;
+    }
+
+    bool inSequence() const { return state_ != State::Ground && state_ != State::LoneEscape; }
+
+private:
+    enum class State { Ground, Escape, LoneEscape, CsiFirst, Csi, CsiIntermediate, Ss3, Fixed };
+
+    void ground(char32_t c, const std::optional<Key>& key)
+    {
+        if (c == ESCAPE) {
+            check(!key, "an Escape waits for what follows it");
+            state_ = State::Escape;
+            keys_ = 0;
+            return;
+        }
+        check(key == groundKey(c), "a character outside a sequence comes out as its key");
+    }
+
+    void continueSequence(State next, const std::optional<Key>& key)
+    {
+        check(!key || key->kind != Key::Kind::Character, "no character of a sequence is a character key");
+        check(!key, "a sequence gives its key only when it ends");
+        state_ = next;
+    }
+
+    void fixed(int count, const std::optional<Key>& key)
+    {
+        left_ = count;
+        continueSequence(State::Fixed, key);
+    }
+
+    void end(const std::optional<Key>& key, const Key& expected)
+    {
+        if (key) {
+            check(key->kind != Key::Kind::Character || expected.kind == Key::Kind::Character,
+                  "no character of a sequence is a character key");
+            check(*key == expected, "a sequence ends in the keypad's key or a refused one");
+            ++keys_;
+        }
+        check(keys_ == 1, "each sequence gives exactly one key");
+        state_ = State::Ground;
+    }
+
+    // ESC inside a sequence: the sequence ends, and a new one begins.
+    void breakIn(const std::optional<Key>& key)
+    {
+        end(key, {Key::Kind::Other});
+        state_ = State::Escape;
+        keys_ = 0;
+    }
+
+    KeyReader::MouseReport mouse_;
+    State state_ = State::Ground;
+    int keys_ = 0;  // given so far for the sequence begun
+    int left_ = 0;  // in Fixed
+};
+
+// The code point at `data`, UTF-8 where it is valid and the byte itself
+// where it is not; `size` is what is left, and `used` comes back set.
+char32_t codePoint(const std::uint8_t* data, std::size_t size, std::size_t& used)
+{
+    const std::uint8_t lead = data[0];
+    const std::size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                                                              : 1;
+    used = 1;
+    if (length == 1 || size < length) return lead;
+    char32_t c = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((data[i] & 0xc0) != 0x80) return lead;
+        c = (c << 6) | (data[i] & 0x3f);
+    }
+    used = length;
+    return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const auto mouse = data[0] & 1 ? KeyReader::MouseReport::Parameters : KeyReader::MouseReport::ThreeBytes;
+    KeyReader reader(mouse);
+    Grammar grammar(mouse);
+    for (std::size_t i = 1; i < size;) {
+        if (data[i] == PAUSE) {
+            grammar.idle(reader.idle());
+            ++i;
+        } else if (data[i] == CURSES_EVENT) {
+            const std::uint8_t selector = i + 1 < size ? data[i + 1] : 0;
+            i += 2;
+            if (selector % 4 == 0) {
+                reader.mouseReportStarted();
+                grammar.mouseReportStarted();
+            } else {
+                const Key given{selector % 4 == 1   ? Key::Kind::Return
+                                : selector % 4 == 2 ? Key::Kind::Backspace
+                                                    : Key::Kind::Other};
+                grammar.decoded(given, reader.decoded(given));
+            }
+        } else {
+            std::size_t used = 0;
+            const char32_t c = codePoint(data + i, size - i, used);
+            i += used;
+            grammar.character(c, reader.character(c));
+        }
+        check(reader.inSequence() == grammar.inSequence(),
+              "the reader is inside a sequence when one is begun");
+    }
+    return 0;
+}
