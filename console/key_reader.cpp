@@ -47,6 +47,13 @@ std::optional<Key> KeyReader::finish(Key key)
     return key;
 }
 
+std::optional<Key> KeyReader::breakIn()
+{
+    const auto refused = finish(REFUSED);
+    state_ = State::Escape;
+    return refused;
+}
+
 std::optional<Key> KeyReader::ground(char32_t c)
 {
     state_ = State::Ground;
@@ -86,8 +93,8 @@ std::optional<Key> KeyReader::character(char32_t c)
             state_ = State::Ss3;
             return std::nullopt;
         }
-        if (c == ESCAPE) return REFUSED;  // Escape pressed twice: the first alone, the second pending
-        return finish(REFUSED);           // an Alt chord
+        if (c == ESCAPE) return breakIn();  // Escape pressed twice: the first alone, the second pending
+        return finish(REFUSED);             // an Alt chord
     case State::AfterLoneEscape:
         // Neither can start a number: the rest of a sequence whose Escape
         // came too late to be seen with it.
@@ -120,20 +127,12 @@ std::optional<Key> KeyReader::character(char32_t c)
             state_ = State::CsiIntermediate;
             return std::nullopt;
         }
-        if (c == ESCAPE) {  // a new sequence breaks into this one
-            const auto refused = finish(REFUSED);
-            state_ = State::Escape;
-            return refused;
-        }
+        if (c == ESCAPE) return breakIn();
         // The final byte (0x40-0x7E), or a character no sequence can hold:
         // either way the sequence ends here, the character with it.
         return finish(REFUSED);
     case State::Ss3:
-        if (c == ESCAPE) {  // as in a CSI: no key ends in ESC, so a new sequence begins
-            const auto refused = finish(REFUSED);
-            state_ = State::Escape;
-            return refused;
-        }
+        if (c == ESCAPE) return breakIn();  // no key ends in ESC
         return finish(keypadKey(c));
     case State::FixedBytes:
         if (--bytesLeft_ > 0) return std::nullopt;

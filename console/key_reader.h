@@ -63,6 +63,9 @@ private:
     // Ends the sequence: one refused key, or nothing when its start was
     // already answered (after a lone Escape).
     std::optional<Key> finish(Key key);
+    // An Escape breaking into the sequence: the sequence ends refused, and
+    // a new one begins.
+    std::optional<Key> breakIn();
 
     MouseReport mouse_;
     State state_ = State::Ground;
