@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,22 @@ std::string keysOf(std::u32string_view script,
     return out;
 }
 
+struct Case {
+    const char* name;
+    std::u32string_view script;
+    const char* keys;
+};
+
+void expectKeys(std::span<const Case> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(c.script), c.keys);
+    }
+}
+
 TEST(KeyReader, EverySequenceIsOneRefusedKey)
 {
-    struct Case {
-        const char* name;
-        std::u32string_view script;
-        const char* keys;
-    };
     const Case cases[] = {
         {"plain characters", U"1.5e-3", "1.5e-3"},
         {"End as tmux sends it", U"1\x1b[4~2", "1x2"},
@@ -96,10 +106,7 @@ TEST(KeyReader, EverySequenceIsOneRefusedKey)
         {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
         {"a known key stands alone", U"1^2", "1x2"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(keysOf(c.script), c.keys);
-    }
+    expectKeys(cases);
 }
 
 TEST(KeyReader, SgrMouseReportsAfterCursesPrefix)
@@ -110,30 +117,17 @@ TEST(KeyReader, SgrMouseReportsAfterCursesPrefix)
 
 TEST(KeyReader, TheKeypadTypesInApplicationMode)
 {
-    struct Case {
-        const char* name;
-        std::u32string_view script;
-        const char* keys;
-    };
     const Case cases[] = {
         {"digits", U"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", "0123456789"},
         {"point, plus, minus", U"\x1bOn\x1bOk\x1bOm", ".+-"},
         {"Enter", U"\x1bOM", "R"},
         {"times, divide, comma, equals refused", U"\x1bOj\x1bOo\x1bOl\x1bOX", "xxxx"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(keysOf(c.script), c.keys);
-    }
+    expectKeys(cases);
 }
 
 TEST(KeyReader, CharactersAndControlKeys)
 {
-    struct Case {
-        const char* name;
-        std::u32string_view script;
-        const char* keys;
-    };
     const Case cases[] = {
         {"return and line feed", U"\r\n", "RR"},
         {"space", U" ", "S"},
@@ -147,10 +141,7 @@ TEST(KeyReader, CharactersAndControlKeys)
         {"two-, three- and four-byte characters", U"\u00e9\u20ac\U0001F600", "xxx"},
         {"eight-bit control", U"\u009b", "x"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(keysOf(c.script), c.keys);
-    }
+    expectKeys(cases);
 }
 
 }  // namespace

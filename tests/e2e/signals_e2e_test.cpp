@@ -114,35 +114,42 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-TEST(Races, AResizeJustBeforeTheKeyWaitIsSeen)
+// Whatever comes just before the key wait, between the last look for a
+// signal and the sleep, still wakes it.
+TEST(Races, NothingJustBeforeTheKeyWaitIsLost)
 {
-    TempDirectory dir;
-    const std::string mark = dir.path() + "/window";
-    PtyTerminal t(withWindow("WEIRS_PPOLL_DELAY_MS", mark));
-    ASSERT_TRUE(tableReady(t));
-    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the program never went to wait";
-    std::filesystem::remove(mark);
-    t.type("1");
-    // The echo is drawn, then the program sleeps on its way to the wait.
-    ASSERT_TRUE(t.waitForRow(10, " 1") && t.waitUntil([&] { return exists(mark); })) << t.screen();
-    t.resize(20, 70);  // the kernel's own SIGWINCH, and only that
-    EXPECT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20", 3000ms))
-        << "the resize waited for the next key" << t.screen();
-}
-
-TEST(Races, ASignalJustBeforeTheKeyWaitEndsTheProgram)
-{
-    TempDirectory dir;
-    const std::string mark = dir.path() + "/window";
-    PtyTerminal t(withWindow("WEIRS_PPOLL_DELAY_MS", mark));
-    ASSERT_TRUE(tableReady(t));
-    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the program never went to wait";
-    std::filesystem::remove(mark);
-    t.type("1");
-    ASSERT_TRUE(t.waitForRow(10, " 1") && t.waitUntil([&] { return exists(mark); })) << t.screen();
-    t.signal(SIGTERM);
-    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM)) << "the signal waited for the next key";
-    EXPECT_TRUE(terminalRestored(t));
+    struct Case {
+        const char* name;
+        std::function<::testing::AssertionResult(PtyTerminal&)> sendAndCheck;
+    };
+    const Case cases[] = {
+        {"a resize",
+         [](PtyTerminal& t) {
+             t.resize(20, 70);  // the kernel's own SIGWINCH, and only that
+             if (t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20", 3000ms))
+                 return ::testing::AssertionSuccess();
+             return ::testing::AssertionFailure() << "the resize waited for the next key" << t.screen();
+         }},
+        {"SIGTERM",
+         [](PtyTerminal& t) {
+             t.signal(SIGTERM);
+             auto died = diedBy(t.waitForExit(3000ms), SIGTERM);
+             return died ? terminalRestored(t) : died << " (the signal waited for the next key)";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/window";
+        PtyTerminal t(withWindow("WEIRS_PPOLL_DELAY_MS", mark));
+        ASSERT_TRUE(tableReady(t));
+        ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the program never went to wait";
+        std::filesystem::remove(mark);
+        t.type("1");
+        // The echo is drawn, then the program sleeps on its way to the wait.
+        ASSERT_TRUE(t.waitForRow(10, " 1") && t.waitUntil([&] { return exists(mark); })) << t.screen();
+        EXPECT_TRUE(c.sendAndCheck(t));
+    }
 }
 
 // A signal pending or arriving while the terminal is given back, on the way
