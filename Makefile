@@ -8,7 +8,8 @@ PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian packages the build, the tests and the benchmarks need.
+# Debian packages the build, the tests and the benchmarks need; the steps
+# that need more add theirs below.
 PACKAGES := cmake make g++ pkg-config libncurses-dev ncurses-base ncurses-term groff-base man-db mandoc \
             libgtest-dev libbenchmark-dev libvterm-dev valgrind
 
@@ -18,7 +19,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # package lists that update takes, so update is tried again while it is held.
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600
 
-.PHONY: all deps configure build run test bench install sanitize clean
+.PHONY: all deps configure build run test bench install sanitize clang clean
 
 all: build
 
@@ -67,6 +68,11 @@ install: build
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DWEIRS_SANITIZE=ON -DWEIRS_WERROR=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The whole test suite built with clang.
+clang: PACKAGES += clang
+clang: deps
+	$(MAKE) test BUILD=build-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DWEIRS_WERROR=ON"
 
 clean:
 	rm -rf build build-*
