@@ -2,6 +2,7 @@
 # make test    set up, build and run every test
 # make bench   build and run the benchmarks
 # make install PREFIX=/usr/local
+# make package             the Debian package, build/weirs_1.0_amd64.deb
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -19,7 +20,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # package lists that update takes, so update is tried again while it is held.
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600
 
-.PHONY: all deps configure build run test bench install sanitize clang clean
+.PHONY: all deps configure build run test bench install sanitize clang package clean
 
 all: build
 
@@ -73,6 +74,12 @@ sanitize:
 clang: PACKAGES += clang
 clang: deps
 	$(MAKE) test BUILD=build-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DWEIRS_WERROR=ON"
+
+# cpack needs dpkg-shlibdeps and file; CI checks the package with lintian.
+# The umask is set because cpack writes it into the package.
+package: PACKAGES += dpkg-dev file lintian
+package: build
+	cd $(BUILD) && umask 022 && cpack
 
 clean:
 	rm -rf build build-*
