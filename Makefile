@@ -3,6 +3,7 @@
 # make bench   build and run the benchmarks
 # make install PREFIX=/usr/local
 # make package             the Debian package, build/weirs_1.0_amd64.deb
+# make reproducible-check  two builds of the last commit give the same bytes
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -20,7 +21,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # package lists that update takes, so update is tried again while it is held.
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600
 
-.PHONY: all deps configure build run test bench install sanitize clang package clean
+.PHONY: all deps configure build run test bench install sanitize clang package reproducible-check clean
 
 all: build
 
@@ -80,6 +81,10 @@ clang: deps
 package: PACKAGES += dpkg-dev file lintian
 package: build
 	cd $(BUILD) && umask 022 && cpack
+
+reproducible-check: PACKAGES += dpkg-dev file
+reproducible-check: deps
+	packaging/reproducible_check.sh
 
 clean:
 	rm -rf build build-*

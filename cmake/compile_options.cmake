@@ -6,6 +6,12 @@
 # turned off for both.
 add_compile_options(-ffp-contract=off)
 
+# Reproducible builds: the source and build folders' paths are not baked into
+# the objects (debug information, __FILE__), so a build in another folder gives
+# the same bytes. The build folder comes last: GCC takes the last matching map,
+# clang the longest, and a build folder inside the source folder needs it first.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+
 # valgrind 3.19 (the memcheck test) cannot read clang's default DWARF 5.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
