@@ -1,41 +1,56 @@
-# make run     set up, build and start weirs
-# make test    set up, build and run every test
-# make bench   build and run the benchmarks
+# make run                 set up, build and start weirs
+# make test                set up, build and run every test
+# make bench               build and run the benchmarks
 # make install PREFIX=/usr/local
-# make fuzz    build the libFuzzer targets with clang, run each FUZZ_SECONDS
+# make package             the Debian package, build/weirs_1.0_amd64.deb
+# make reproducible-check  two builds of the last commit give the same bytes
+# make fuzz                build the libFuzzer targets with clang, run each FUZZ_SECONDS
 
 BUILD ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian packages the build, the tests and the benchmarks need.
+# Debian packages the build, the tests and the benchmarks need; the steps
+# that need more add theirs below.
 PACKAGES := cmake make g++ pkg-config libncurses-dev ncurses-base ncurses-term groff-base man-db mandoc \
-            libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev valgrind
+            libgtest-dev libbenchmark-dev libvterm-dev valgrind
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# apt-get waits for the dpkg lock held by another apt run (unattended upgrades
+# on a freshly booted machine); apt 2.6 does not wait for the lock on the
+# package lists that update takes, so update is tried again while it is held.
+APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600
 
-.PHONY: all deps configure build run test bench install sanitize fuzz clean
+.PHONY: all deps configure build run test bench install sanitize fuzz clang package reproducible-check clean
 
 all: build
 
+# Without dpkg-query and apt-get nothing is installed: cmake says what is missing.
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
+	  echo "weirs: no dpkg-query or apt-get here: installing nothing, cmake says what is missing"; exit 0; \
+	fi; \
+	missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
-	if [ -n "$$missing" ]; then \
-	  if ! command -v apt-get >/dev/null 2>&1; then \
-	    echo "weirs: please install these packages:" $$missing >&2; exit 1; \
-	  fi; \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	[ -n "$$missing" ] || exit 0; \
+	echo "Installing:" $$missing; \
+	for try in $$(seq 60); do \
+	  errors=$$($(APT) update 2>&1) && break; \
+	  case "$$errors" in *"Could not get lock"*) ;; *) try=60 ;; esac; \
+	  if [ $$try = 60 ]; then echo "$$errors" >&2; exit 1; fi; \
+	  echo "Waiting for another apt run to release the package lists..."; sleep 10; \
+	done; \
+	$(APT) install -y $$missing
+
+# cmake runs again, on a fresh cache, whenever CMAKE_FLAGS differ from those
+# the build folder was configured with (kept in $(BUILD)/cmake-flags).
+configure: deps
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ "$$(cat $(BUILD)/cmake-flags 2>/dev/null)" != '$(CMAKE_FLAGS)' ]; then \
+	  echo cmake --fresh -S . -B $(BUILD) $(CMAKE_FLAGS); \
+	  cmake --fresh -S . -B $(BUILD) $(CMAKE_FLAGS) && echo '$(CMAKE_FLAGS)' > $(BUILD)/cmake-flags; \
 	fi
-
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/CMakeCache.txt
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -77,5 +92,20 @@ fuzz:
 	  echo "$$t:"; grep -E '(DONE|stat::)' $(FUZZ_BUILD)/$$t.log; \
 	done
 
+# The whole test suite built with clang.
+clang: PACKAGES += clang
+clang: deps
+	$(MAKE) test BUILD=build-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DWEIRS_WERROR=ON"
+
+# cpack needs dpkg-shlibdeps and file; CI checks the package with lintian.
+# The umask is set because cpack writes it into the package.
+package: PACKAGES += dpkg-dev file lintian
+package: build
+	cd $(BUILD) && umask 022 && cpack
+
+reproducible-check: PACKAGES += dpkg-dev file
+reproducible-check: deps
+	packaging/reproducible_check.sh
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD)
+	rm -rf build build-*

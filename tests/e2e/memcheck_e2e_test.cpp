@@ -26,21 +26,24 @@ TEST(Memcheck, TwoTablesShowNoError)
     options.arguments = {"--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite",
                          "--log-file=" + log, WEIRS_PROGRAM};
     PtyTerminal t(options);
-    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << t.screen();
+    // A wait ends at once when valgrind gives up (as on debug information it
+    // cannot read); its log says why.
+    const auto seen = [&] { return t.screen() + "\n" + dir.readFile("memcheck.log"); };
+    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << seen();
     t.type(
         "\r10\r3.33\r1\r"
         "100\r\r3\r2\r"
         "1e5\r1\r3\r"
         "10\r\r\r1\r"
         "\r\r");
-    ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE, 30s)) << t.screen();
+    ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE, 30s)) << seen();
     EXPECT_EQ(t.row(12), fullRow(" 100000        1.0     3.000   1035.74")) << t.screen();
     t.type("x\r");
-    ASSERT_TRUE(t.waitForRow(10, fullRow(""), 30s)) << t.screen();
-    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << t.screen();
+    ASSERT_TRUE(t.waitForRow(10, fullRow(""), 30s)) << seen();
+    ASSERT_TRUE(t.waitForCursor(10, 2, 30s)) << seen();
     t.type("1234\x7f\r\r\r1\r\r\r ");
     const auto status = t.waitForExit(30s);
-    ASSERT_TRUE(status) << t.screen();
+    ASSERT_TRUE(status) << seen();
     const std::string report = dir.readFile("memcheck.log");
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 127) << "99 is memcheck's own: it found errors\n" << report;
