@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "weir/number_field.h"
@@ -11,14 +12,23 @@
 
 namespace {
 
+struct RowCase {
+    const char* name;
+    WeirRow row;
+    const char* line;
+};
+
+void expectLines(std::span<const RowCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatWeirRow(c.row), c.line);
+    }
+}
+
 TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
 {
-    struct Case {
-        const char* name;
-        WeirRow row;
-        const char* line;
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"first example", {33.3, 10, 3.33, 1}, "  33.30       10.0     3.330      1.00"},
         {"computed length",
          {100, 100 / (std::pow(2, 1.5) * 3), 3, 2},
@@ -34,10 +44,7 @@ TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
          "  10.00        inf     0.000       nan"},
         {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatWeirRow(c.row), c.line);
-    }
+    expectLines(cases);
 }
 
 TEST(FormatWeirRow, SolvedRowsFromTheScreenExamples)
@@ -77,12 +84,7 @@ TEST(FormatWeirRow, WidestPlainNumberEachFieldShows)
     // As many integer digits as the field is wide still show plainly, the
     // decimals dropped; one more digit, or a carry to one, needs the
     // exponent form.
-    struct Case {
-        const char* name;
-        WeirRow row;
-        const char* line;
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"every field full", {9999999, 12345678, 99999, 9999999}, "9999999   12345678     99999   9999999"},
         {"just below the carry",
          {9999999.4, 99999999.4, 99999.4, 9999999.4},
@@ -97,10 +99,7 @@ TEST(FormatWeirRow, WidestPlainNumberEachFieldShows)
          {-9999999, -12345678, -99999, -9999999},
          "-1.00e7   -1.235e7      -1e5   -1.00e7"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatWeirRow(c.row), c.line);
-    }
+    expectLines(cases);
 }
 
 TEST(FormatTemplate, AnyTemplateDrivesTheLayout)
