@@ -85,22 +85,6 @@ std::string checkedTerminalType()
     return term;
 }
 
-}  // namespace
-
-Key decodeKey(int cursesCode)
-{
-    switch (cursesCode) {
-    case KEY_ENTER:
-        return {Key::Kind::Return};
-    case KEY_BACKSPACE:
-        return {Key::Kind::Backspace};
-    default:
-        return {Key::Kind::Other};
-    }
-}
-
-namespace {
-
 // How the terminal's mouse report goes on after the prefix curses knows.
 KeyReader::MouseReport mouseReportForm()
 {
@@ -118,6 +102,18 @@ std::string screenReset()
 }
 
 }  // namespace
+
+Key decodeKey(int cursesCode)
+{
+    switch (cursesCode) {
+    case KEY_ENTER:
+        return {Key::Kind::Return};
+    case KEY_BACKSPACE:
+        return {Key::Kind::Backspace};
+    default:
+        return {Key::Kind::Other};
+    }
+}
 
 // The one owner of the curses session and of the screen's contents.
 struct CursesConsole::Session {
@@ -179,7 +175,7 @@ struct CursesConsole::Session {
         ended = true;
         std::vector<std::string> rows;
         try {
-            if (!terminalGone && terminalThere()) rows = screenRows();
+            if (pad != nullptr && !terminalGone && terminalThere()) rows = screenRows();
         } catch (...) {
             rows.clear();  // out of memory: leave without the table rather than not at all
         }
