@@ -4,14 +4,17 @@
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,9 +39,11 @@ constexpr int NEEDED_ROWS = 24;
 constexpr int NEEDED_COLUMNS = 80;
 // Escape alone is a key at once, not after curses' default second.
 constexpr int ESCAPE_DELAY_MS = 25;
-// Input said to be waiting that curses then cannot read, time after time,
-// means the terminal has stopped answering even if it still looks like one.
+// Woken time after time for input that is not there: the terminal has
+// stopped answering even if it still looks like one.
 constexpr int EMPTY_READS_LIMIT = 50;
+// What a byte that is no character of the locale is read as: one refused key.
+constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // What the numeric keypad sends in application mode. Curses would decode
 // some of these by terminfo's position names, which stand on different keys
 // for different terminal types; the key reader maps them by the code sent.
@@ -101,6 +106,26 @@ std::string screenReset()
     return bytes;
 }
 
+// An environment variable as it was found, to be put back.
+class ExportedVariable {
+public:
+    explicit ExportedVariable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name)) value_ = value;
+    }
+    void restore() const noexcept
+    {
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
 }  // namespace
 
 Key decodeKey(int cursesCode)
@@ -128,6 +153,10 @@ struct CursesConsole::Session {
     KeyReader keys;
     bool alternateScreen = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool terminalGone = false;
+    // Curses writes the real size into these; a program started next gets
+    // them as they were.
+    ExportedVariable exportedLines{"LINES"};
+    ExportedVariable exportedColumns{"COLUMNS"};
 
     Session()
     {
@@ -140,16 +169,23 @@ struct CursesConsole::Session {
         screen = newterm(term.c_str(), stdout, stdin);
         if (screen == nullptr)
             throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
+        try {
+            setUp(shellModes);
+        } catch (...) {
+            end();
+            delscreen(screen);
+            throw;
+        }
+    }
+
+    void setUp(const termios& shellModes)
+    {
         if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
         cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
         noecho();  // the entry echoes what it takes
         nonl();    // Return arrives as 13
         pad = newpad(SCREEN_ROWS, SCREEN_COLUMNS);
-        if (pad == nullptr) {
-            end();
-            delscreen(screen);
-            throw std::runtime_error("cannot set up the screen");
-        }
+        if (pad == nullptr) throw std::runtime_error("cannot set up the screen");
         keypad(pad, TRUE);  // a function or cursor key is one key
         for (const char* sequence : KEYPAD_SEQUENCES) define_key(sequence, 0);
         keys = KeyReader(mouseReportForm());
@@ -182,6 +218,8 @@ struct CursesConsole::Session {
         curs_set(1);
         endwin();
         leaveScreenBehind(rows);
+        exportedLines.restore();
+        exportedColumns.restore();
         signals.release();  // a program started next inherits what the program was given
     }
 
@@ -245,6 +283,14 @@ struct CursesConsole::Session {
         doupdate();
     }
 
+    // Woken for input that is not there: what a terminal that stopped
+    // answering does.
+    static bool nothingWaiting()
+    {
+        int waiting = 0;
+        return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
+    }
+
     [[noreturn]] void goneAway()
     {
         terminalGone = true;
@@ -262,11 +308,16 @@ struct CursesConsole::Session {
     {
         for (;;) {
             wint_t c = 0;
+            errno = 0;
             const int kind = wget_wch(pad, &c);
-            if (kind == ERR) return keys.idle();
+            // A byte that is no character of the locale was read all the same.
+            const bool notACharacter = kind == ERR && errno == EILSEQ;
+            if (kind == ERR && !notACharacter) return keys.idle();
             emptyReads = 0;
             std::optional<Key> key;
-            if (kind != KEY_CODE_YES) {
+            if (notACharacter) {
+                key = keys.character(REPLACEMENT_CHARACTER);
+            } else if (kind != KEY_CODE_YES) {
                 key = keys.character(static_cast<char32_t>(c));
             } else if (c == KEY_RESIZE) {
                 fullRedraw = true;
@@ -295,7 +346,8 @@ struct CursesConsole::Session {
             if (!terminalThere()) goneAway();
             pollfd input{STDIN_FILENO, POLLIN, 0};
             // The signals the program acts on are let through only while asleep here.
-            if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && ++emptyReads > EMPTY_READS_LIMIT)
+            if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && nothingWaiting() &&
+                ++emptyReads > EMPTY_READS_LIMIT)
                 goneAway();
         }
     }

@@ -96,6 +96,37 @@ TEST(Keys, ManyKeysTypedOneAtATime)
     EXPECT_EQ(t.bells(), 0);
 }
 
+// Bytes that are no character of the locale are refused keys too, however
+// many come: never mistaken for a terminal that stopped answering.
+TEST(Keys, BytesThatAreNoCharacterAreRefused)
+{
+    struct Case {
+        const char* locale;
+        const char* bytes;
+        int beeps;  // for each
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "\x80", 1},  // a continuation byte with nothing before it
+        {"C.UTF-8", "\xff", 1},
+        {"C", "\xc3\xa9", 1},  // é, no character here: one refused key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        PtyTerminal::Options options;
+        options.environment = {{"LC_ALL", c.locale}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        for (int i = 1; i <= 60; ++i) {
+            t.sendBytes(c.bytes);
+            ASSERT_TRUE(t.waitForBells(i * c.beeps)) << i << t.screen();
+        }
+        t.type("5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        EXPECT_FALSE(t.exited());
+        EXPECT_EQ(t.bells(), 60 * c.beeps);
+    }
+}
+
 TEST(Keys, ASequenceSplitByASlowLinkIsStillOneKey)
 {
     PtyTerminal t;

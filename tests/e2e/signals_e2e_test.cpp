@@ -185,6 +185,8 @@ TEST(MenuProgram, InheritsACleanProcess)
     const auto options = [&](const std::string& report) {
         PtyTerminal::Options o = withSuiteOnPath(dir.path());
         o.environment.emplace_back("REPORT_FILE", dir.path() + "/" + report);
+        o.environment.emplace_back("LINES", "10");  // not the terminal's size: curses must not change them
+        o.environment.emplace_back("COLUMNS", "40");
         o.blockedSignals = {SIGUSR1, SIGINT};
         o.ignoredSignals = {SIGHUP, SIGPIPE};
         return o;
