@@ -5,19 +5,35 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
+#include <vector>
 
 volatile std::sig_atomic_t pendingSignal = 0;
 
 namespace {
 
 // Signals whose default action ends the process: caught, acted on in the
-// main flow, then re-raised.
-constexpr int CAUGHT_SIGNALS[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS};
+// main flow, then re-raised. The real-time signals join them at run time.
+constexpr int TERMINATING_SIGNALS[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // Handled by curses itself; blocked like the caught ones outside the wait.
 constexpr int CURSES_SIGNALS[] = {SIGWINCH, SIGTSTP};
 // A fault: nothing can go on, but the terminal can still be given back.
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+// Room for the crash handler to run on when the fault is a stack overflow.
+constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
+
+std::vector<int> caughtSignals()
+{
+    std::vector<int> signals(std::begin(TERMINATING_SIGNALS), std::end(TERMINATING_SIGNALS));
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+    return signals;
+}
 
 // What the crash handler writes and sets. A handler can reach only static
 // storage, so this is kept here, filled once the terminal is taken over.
@@ -46,29 +62,31 @@ extern "C" void resetTerminalAndDie(int signal)
     raise(signal);
 }
 
-template <std::size_t N>
-void addAll(sigset_t& set, const int (&signals)[N])
+using Signals = std::span<const int>;
+using Actions = struct sigaction[NSIG];
+
+void addAll(sigset_t& set, Signals signals)
 {
     for (const int s : signals) sigaddset(&set, s);
 }
 
-using Actions = struct sigaction[NSIG];
+void removeAll(sigset_t& set, Signals signals)
+{
+    for (const int s : signals) sigdelset(&set, s);
+}
 
-template <std::size_t N>
-void saveActions(const int (&signals)[N], Actions& actions)
+void saveActions(Signals signals, Actions& actions)
 {
     for (const int s : signals) sigaction(s, nullptr, &actions[s]);
 }
 
-template <std::size_t N>
-void restoreActions(const int (&signals)[N], const Actions& actions)
+void restoreActions(Signals signals, const Actions& actions)
 {
     for (const int s : signals) sigaction(s, &actions[s], nullptr);
 }
 
 // Installs `handler` for each signal not ignored at start (nohup).
-template <std::size_t N>
-void install(const int (&signals)[N], const Actions& startActions, void (*handler)(int), int flags)
+void install(Signals signals, const Actions& startActions, void (*handler)(int), int flags)
 {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -80,19 +98,19 @@ void install(const int (&signals)[N], const Actions& startActions, void (*handle
 
 }  // namespace
 
-SignalPolicy::SignalPolicy()
+SignalPolicy::SignalPolicy() : caught_(caughtSignals())
 {
-    saveActions(CAUGHT_SIGNALS, startActions_);
+    saveActions(caught_, startActions_);
     saveActions(CURSES_SIGNALS, startActions_);
     saveActions(CRASH_SIGNALS, startActions_);
     sigset_t blocked;
     sigemptyset(&blocked);
-    addAll(blocked, CAUGHT_SIGNALS);
+    addAll(blocked, caught_);
     addAll(blocked, CURSES_SIGNALS);
     sigprocmask(SIG_BLOCK, &blocked, &startMask_);
     waitMask_ = startMask_;
-    for (const int s : CAUGHT_SIGNALS) sigdelset(&waitMask_, s);
-    for (const int s : CURSES_SIGNALS) sigdelset(&waitMask_, s);
+    removeAll(waitMask_, caught_);
+    removeAll(waitMask_, CURSES_SIGNALS);
 }
 
 SignalPolicy::~SignalPolicy()
@@ -106,9 +124,14 @@ void SignalPolicy::takeOver(std::string_view resetBytes, const termios& shellMod
     std::memcpy(crashReset.bytes, resetBytes.data(), crashReset.length);
     crashReset.modes = shellModes;
     crashReset.armed = 1;
+    crashStack_.resize(CRASH_STACK_SIZE);
+    stack_t stack{};
+    stack.ss_sp = crashStack_.data();
+    stack.ss_size = crashStack_.size();
+    sigaltstack(&stack, &startStack_);
     // No SA_RESTART: the key wait comes back at once.
-    install(CAUGHT_SIGNALS, startActions_, recordSignal, 0);
-    install(CRASH_SIGNALS, startActions_, resetTerminalAndDie, SA_RESETHAND | SA_NODEFER);
+    install(caught_, startActions_, recordSignal, 0);
+    install(CRASH_SIGNALS, startActions_, resetTerminalAndDie, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
 }
 
 void SignalPolicy::release() noexcept
@@ -118,7 +141,8 @@ void SignalPolicy::release() noexcept
     crashReset.armed = 0;
     restoreActions(CRASH_SIGNALS, startActions_);
     restoreActions(CURSES_SIGNALS, startActions_);
-    restoreActions(CAUGHT_SIGNALS, startActions_);
+    restoreActions(caught_, startActions_);
+    if (!crashStack_.empty()) sigaltstack(&startStack_, nullptr);
     sigprocmask(SIG_SETMASK, &startMask_, nullptr);  // a signal pending now meets its own action
 }
 

@@ -5,22 +5,24 @@
 
 #include <csignal>
 #include <string_view>
+#include <vector>
 
 // What the program does with each signal while it holds the terminal:
 //
 // | signal                                    | what happens                      |
 // |-------------------------------------------|-----------------------------------|
 // | INT TERM HUP QUIT USR1 USR2 ALRM PIPE     | caught into pendingSignal; the    |
-// | VTALRM PROF XCPU XFSZ IO PWR SYS          | key wait unwinds, the terminal is |
-// |                                           | given back, then the program ends |
+// | VTALRM PROF XCPU XFSZ IO PWR SYS STKFLT   | key wait unwinds, the terminal is |
+// | and the real-time signals                 | given back, then the program ends |
 // |                                           | by that same signal               |
 // | any of those ignored at start (nohup)     | stays ignored                     |
 // | WINCH, TSTP                               | curses' own handlers: resize,     |
 // |                                           | suspend with the terminal given   |
 // |                                           | back                              |
-// | SEGV BUS FPE ILL ABRT                     | the terminal's modes and screen   |
-// |                                           | reset by async-signal-safe calls, |
-// |                                           | then the default action           |
+// | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
+// |                                           | reset by async-signal-safe calls  |
+// |                                           | (on a stack of its own), then the |
+// |                                           | default action                    |
 //
 // The caught signals, WINCH and TSTP are blocked everywhere but inside the
 // key wait, which lets them through atomically (ppoll's mask), so that one
@@ -36,8 +38,8 @@ extern volatile std::sig_atomic_t pendingSignal;
 
 class SignalPolicy {
 public:
-    // Blocks the signals of the table at once, remembering the mask and the
-    // actions the program was started with.
+    // Blocks the caught signals, WINCH and TSTP at once, remembering the
+    // mask and the actions the program was started with.
     SignalPolicy();
     // Gives everything back as it was at start (see release()).
     ~SignalPolicy();
@@ -57,7 +59,10 @@ public:
     void release() noexcept;
 
 private:
+    std::vector<int> caught_;                 // caught into the flag
     struct sigaction startActions_[NSIG] {};  // by signal number
+    std::vector<char> crashStack_;            // the crash handler's own stack
+    stack_t startStack_{};
     sigset_t startMask_{};
     sigset_t waitMask_{};
     bool released_ = false;

@@ -32,9 +32,10 @@ using namespace weirs_screen;
 TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
 {
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
-                           SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSYS,
+                           SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSYS, SIGSTKFLT, SIGRTMIN,
+                           SIGRTMIN + 1, SIGRTMAX,
                            // faults: the terminal is reset from the handler itself
-                           SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+                           SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         PtyTerminal t;
