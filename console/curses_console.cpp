@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -42,6 +43,9 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // Woken time after time for input that is not there: the terminal has
 // stopped answering even if it still looks like one.
 constexpr int EMPTY_READS_LIMIT = 50;
+// Longer than any link splits a sequence the terminal sends: after such a
+// pause, what comes is a key of its own.
+constexpr std::chrono::milliseconds SEQUENCE_PAUSE{1000};
 // What a byte that is no character of the locale is read as: one refused key.
 constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // What the numeric keypad sends in application mode. Curses would decode
@@ -345,10 +349,13 @@ struct CursesConsole::Session {
             }
             if (!terminalThere()) goneAway();
             pollfd input{STDIN_FILENO, POLLIN, 0};
+            const auto asleep = std::chrono::steady_clock::now();
             // The signals the program acts on are let through only while asleep here.
             if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && nothingWaiting() &&
                 ++emptyReads > EMPTY_READS_LIMIT)
                 goneAway();
+            if (std::chrono::steady_clock::now() - asleep >= SEQUENCE_PAUSE)
+                if (const auto key = keys.pause()) return *key;
         }
     }
 

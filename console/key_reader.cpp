@@ -133,7 +133,15 @@ std::optional<Key> KeyReader::character(char32_t c)
         return finish(REFUSED);
     case State::Ss3:
         if (c == ESCAPE) return breakIn();  // no key ends in ESC
+        if (isParameter(c)) {               // a modifier, as older terminals send it: ESC O 5 C
+            state_ = State::Ss3Parameters;
+            return std::nullopt;
+        }
         return finish(keypadKey(c));
+    case State::Ss3Parameters:
+        if (c == ESCAPE) return breakIn();
+        if (isParameter(c)) return std::nullopt;
+        return finish(REFUSED);
     case State::FixedBytes:
         if (--bytesLeft_ > 0) return std::nullopt;
         return finish(REFUSED);
@@ -165,7 +173,19 @@ void KeyReader::mouseReportStarted()
 
 std::optional<Key> KeyReader::idle()
 {
-    if (state_ != State::Escape) return std::nullopt;
-    state_ = State::AfterLoneEscape;
-    return REFUSED;
+    if (state_ == State::Escape) {
+        state_ = State::AfterLoneEscape;
+        return REFUSED;
+    }
+    // rxvt ends its shifted keys in '$' (ESC [ 3 $): a sequence that stops
+    // after an intermediate byte has ended.
+    if (state_ == State::CsiIntermediate) return finish(REFUSED);
+    return std::nullopt;
+}
+
+std::optional<Key> KeyReader::pause()
+{
+    if (state_ == State::AfterLoneEscape) state_ = State::Ground;
+    if (!inSequence()) return std::nullopt;
+    return finish(REFUSED);
 }

@@ -12,15 +12,18 @@
 // |-----------------------------------------|------------------------------|
 // | a key curses decoded itself             | as it decoded it             |
 // | ESC [ params 0x30-3F, inter. 0x20-2F,   | Other (one refused key)      |
-// |   final 0x40-7E (CSI)                   |                              |
+// |   final 0x40-7E (CSI); or nothing after |                              |
+// |   an intermediate (rxvt's ESC [ 3 $)    |                              |
 // | ESC [ M and three bytes (old mouse)     | Other                        |
 // | ESC [ [ and one byte (Linux console)    | Other                        |
 // | ESC O p..y, n, k, m, M (keypad, SS3)    | 0..9, '.', '+', '-', Return  |
+// | ESC O, parameters 0x30-3F, a final byte | Other                        |
 // | ESC O and any other byte                | Other                        |
 // | ESC and a character with it (Alt)       | Other                        |
 // | ESC alone, nothing after it             | Other; a '[' or 'O' coming   |
 // |                                         | later still starts a         |
-// |                                         | sequence (a slow link)       |
+// |                                         | sequence (a slow link), but  |
+// |                                         | not after a long pause       |
 // | curses' mouse prefix (kmous)            | Other; the rest of the       |
 // |                                         | report is consumed           |
 // | Ctrl-L                                  | Repaint                      |
@@ -42,8 +45,12 @@ public:
     std::optional<Key> decoded(const Key& key);
     // Curses saw its mouse prefix; the rest of the report follows.
     void mouseReportStarted();
-    // Nothing more is waiting to be read: an Escape still pending is alone.
+    // Nothing more is waiting to be read: an Escape still pending is alone,
+    // and a sequence stopped after an intermediate byte has ended.
     std::optional<Key> idle();
+    // Nothing came for longer than any link splits a sequence: what was
+    // begun has ended, and an Escape that stood alone joins nothing more.
+    std::optional<Key> pause();
 
     // Whether part of a sequence has been read and its end not yet.
     bool inSequence() const { return state_ != State::Ground && state_ != State::AfterLoneEscape; }
@@ -57,6 +64,7 @@ private:
         CsiIntermediate,  // intermediate bytes read
         CsiFirst,         // ESC [ read, nothing after it: 'M' is the old mouse report
         Ss3,              // ESC O read
+        Ss3Parameters,    // ESC O and a modifier read
         FixedBytes,       // a fixed count of bytes still to come (old mouse report)
     };
     std::optional<Key> ground(char32_t c);

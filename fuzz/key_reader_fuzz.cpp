@@ -3,18 +3,20 @@
 // itself. Written out apart from the reader: a CSI (ESC [, parameters
 // 0x30-0x3F, intermediates 0x20-0x2F, then one more character that ends it,
 // final or not; a new ESC breaks in), the old mouse report (ESC [ M and three
-// characters), the Linux console's ESC [ [ and one, an SS3 (ESC O and one
-// character, or a new ESC breaking in), an Alt chord (ESC and a character),
-// a lone Escape (ESC, then a pause), and what follows curses' mouse prefix.
-// Each sequence that ends gives exactly one key: the keypad's for an SS3 it
-// knows, otherwise a refused one, given already at the pause after a lone
-// Escape; a pause gives nothing else, and a key curses decoded outside a
-// sequence comes out as it is. Every call returns at once (libFuzzer's
-// -timeout stops one that does not).
+// characters), the Linux console's ESC [ [ and one, an SS3 (ESC O, any
+// parameters 0x30-0x3F, and one character, or a new ESC breaking in), an Alt
+// chord (ESC and a character), a lone Escape (ESC, then nothing waiting),
+// and what follows curses' mouse prefix. Nothing waiting also ends a CSI
+// stopped after an intermediate; a long pause ends any sequence begun, and
+// after it a lone Escape no longer joins what follows. Each sequence that
+// ends gives exactly one key: the keypad's for an SS3 without parameters it
+// knows, otherwise a refused one, given already when a lone Escape was seen
+// alone; a key curses decoded outside a sequence comes out as it is. Every
+// call returns at once (libFuzzer's -timeout stops one that does not).
 //
 // Input: the first byte's low bit picks the mouse report's form; then 0xFF
-// is a pause (idle), 0xFE and a selector curses' mouse prefix or a key it
-// decoded, anything else characters, UTF-8 decoded where it is valid and one
+// is nothing waiting (idle), 0xFE and a selector curses' mouse prefix, a key
+// it decoded or a long pause, anything else characters, UTF-8 decoded where it is valid and one
 // code point a byte where it is not.
 #include <cstddef>
 #include <cstdint>
@@ -93,7 +95,12 @@ public:
             return end(key, {Key::Kind::Other});
         case State::Ss3:
             if (c == ESCAPE) return breakIn(key);
+            if (isParameter(c)) return continueSequence(State::Ss3Parameters, key);
             return end(key, keypadKey(c));
+        case State::Ss3Parameters:
+            if (c == ESCAPE) return breakIn(key);
+            if (isParameter(c)) return continueSequence(State::Ss3Parameters, key);
+            return end(key, {Key::Kind::Other});
         case State::Fixed:
             if (--left_ > 0) return continueSequence(State::Fixed, key);
             return end(key, {Key::Kind::Other});
@@ -124,8 +131,9 @@ public:
 
     void idle(const std::optional<Key>& key)
     {
+        if (state_ == State::CsiIntermediate) return end(key, {Key::Kind::Other});
         if (state_ != State::Escape) {
-            check(!key, "a pause gives a key only after a lone Escape");
+            check(!key, "nothing waiting gives a key only after a lone Escape or an intermediate");
             return;
         }
         check(key == Key{Key::Kind::Other}, "a lone Escape is one refused key at the pause");
@@ -133,10 +141,30 @@ public:
         state_ = State::LoneEscape;
     }
 
+    void pause(const std::optional<Key>& key)
+    {
+        if (state_ == State::LoneEscape) state_ = State::Ground;
+        if (state_ == State::Ground) {
+            check(!key, "a long pause outside a sequence gives no key");
+            return;
+        }
+        end(key, {Key::Kind::Other});
+    }
+
     bool inSequence() const { return state_ != State::Ground && state_ != State::LoneEscape; }
 
 private:
-    enum class State { Ground, Escape, LoneEscape, CsiFirst, Csi, CsiIntermediate, Ss3, Fixed };
+    enum class State {
+        Ground,
+        Escape,
+        LoneEscape,
+        CsiFirst,
+        Csi,
+        CsiIntermediate,
+        Ss3,
+        Ss3Parameters,
+        Fixed
+    };
 
     void ground(char32_t c, const std::optional<Key>& key)
     {
@@ -223,12 +251,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (data[i] == CURSES_EVENT) {
             const std::uint8_t selector = i + 1 < size ? data[i + 1] : 0;
             i += 2;
-            if (selector % 4 == 0) {
+            if (selector % 5 == 0) {
                 reader.mouseReportStarted();
                 grammar.mouseReportStarted();
+            } else if (selector % 5 == 4) {
+                grammar.pause(reader.pause());
             } else {
-                const Key given{selector % 4 == 1   ? Key::Kind::Return
-                                : selector % 4 == 2 ? Key::Kind::Backspace
+                const Key given{selector % 5 == 1   ? Key::Kind::Return
+                                : selector % 5 == 2 ? Key::Kind::Backspace
                                                     : Key::Kind::Other};
                 grammar.decoded(given, reader.decoded(given));
             }

@@ -20,13 +20,13 @@
 #include "console/number_entry.h"
 #include "fuzz/byte_keys.h"
 #include "fuzz/property_check.h"
+#include "testing/expected_screen.h"
 #include "weir/result_row.h"
 
 namespace {
 
-// What the footer shows, written out apart from the program's own texts.
-constexpr std::string_view FOOTER =
-    "<Shift> <Prt Sc> print         <Return> repeat         <Space Bar> back to menu";
+using expected_screen::FOOTER;
+using expected_screen::FOOTER_RULE;
 constexpr int FOOTER_ROW = 23;
 constexpr std::size_t COLUMNS = 80;
 
@@ -146,7 +146,7 @@ private:
     {
         check(line(FOOTER_ROW).substr(0, FOOTER.size()) == FOOTER, "the footer stands on row 23",
               line(FOOTER_ROW));
-        check(line(FOOTER_ROW + 1) == std::string(79, '-') + ' ', "the footer's rule stands on row 24",
+        check(line(FOOTER_ROW + 1) == FOOTER_RULE + ' ', "the footer's rule stands on row 24",
               line(FOOTER_ROW + 1));
         check(!cursorVisible_, "the cursor is hidden at the footer");
         // The last row entered keeps what was typed when it ended the table

@@ -274,7 +274,8 @@ bool PtyTerminal::waitForIdle(Milliseconds deadline)
 
 std::optional<int> PtyTerminal::waitForExit(Milliseconds deadline)
 {
-    waitUntil([&] { return exited(); }, deadline);
+    // Everything the program wrote is read too, so that the screen is final.
+    waitUntil([&] { return finished() || (exited() && master_ < 0); }, deadline);
     return status_;
 }
 

@@ -71,7 +71,8 @@ public:
     // Waits until the program has taken every key sent and is asleep waiting
     // for the next one, with no output coming: seen twice, 50 ms apart.
     bool waitForIdle(Milliseconds deadline = Milliseconds(5000));
-    // The wait status once the process has ended, or nothing by the deadline.
+    // The wait status once the process has ended and all it wrote has been
+    // read, or nothing when it has not ended by the deadline.
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
     bool exited() const { return status_.has_value(); }
     // The program has ended and everything it wrote has been read.

@@ -11,8 +11,8 @@ namespace {
 // Feeds a script to a fresh reader and writes down the keys it gives, one
 // letter or character a key: the character itself for a character key,
 // R Return, S Space, B Backspace, L Repaint, x a refused key. In the
-// script, '|' stands for a pause (nothing more waiting), '@' for curses'
-// mouse prefix and '^' for a key curses decoded itself (an arrow).
+// script, '|' stands for nothing more waiting, '=' for a long pause, '@' for
+// curses' mouse prefix and '^' for a key curses decoded itself (an arrow).
 std::string keysOf(std::u32string_view script,
                    KeyReader::MouseReport mouse = KeyReader::MouseReport::ThreeBytes)
 {
@@ -44,6 +44,8 @@ std::string keysOf(std::u32string_view script,
     for (const char32_t c : script) {
         if (c == U'|')
             note(reader.idle());
+        else if (c == U'=')
+            note(reader.pause());
         else if (c == U'@')
             reader.mouseReportStarted();
         else if (c == U'^')
@@ -104,6 +106,10 @@ TEST(KeyReader, EverySequenceIsOneRefusedKey)
         {"a new sequence breaks into SS3", U"1\x1bO\x1b[1;5P2", "1xx2"},
         {"a new sequence breaks into a split SS3", U"\x1b|O\x1b|4", "xx4"},
         {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
+        {"SS3 with a modifier", U"1\x1bO2E\x1bO5C2", "1xx2"},
+        {"rxvt's Shift-Delete ends in an intermediate", U"1\x1b[3$|5", "1x5"},
+        {"a long pause ends a split sequence", U"1\x1b[1=2", "1x2"},
+        {"after a long pause a lone Escape joins nothing", U"\x1b|=[O", "x[O"},
         {"a known key stands alone", U"1^2", "1x2"},
     };
     expectKeys(cases);

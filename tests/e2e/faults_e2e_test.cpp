@@ -68,37 +68,6 @@ TEST(WrongPlace, UnusableTerminalType)
     }
 }
 
-TEST(Signals, EndTheProgramByTheSameSignalWithTheTerminalRestored)
-{
-    struct Case {
-        const char* name;
-        bool atFooter;
-        int signal;
-        const char* keys;  // sent instead of a signal from outside
-    };
-    const Case cases[] = {
-        {"Ctrl-C in an entry", false, SIGINT, "\x03"},     {"Ctrl-C at the footer", true, SIGINT, "\x03"},
-        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"},   {"SIGINT in an entry", false, SIGINT, nullptr},
-        {"SIGTERM in an entry", false, SIGTERM, nullptr},  {"SIGTERM at the footer", true, SIGTERM, nullptr},
-        {"SIGHUP in an entry", false, SIGHUP, nullptr},    {"SIGHUP at the footer", true, SIGHUP, nullptr},
-        {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyTerminal t;
-        ASSERT_TRUE(waitingAt(t, c.atFooter));
-        if (c.keys != nullptr)
-            t.sendBytes(c.keys);
-        else
-            t.signal(c.signal);
-        const auto status = t.waitForExit(2000ms);
-        ASSERT_TRUE(status) << t.screen();
-        EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
-        EXPECT_EQ(WTERMSIG(*status), c.signal);
-        EXPECT_TRUE(terminalRestored(t));
-    }
-}
-
 // Ctrl-Z under a job-control shell: the shell gets a usable terminal, and
 // fg brings the screen back with the entry in progress.
 TEST(Signals, SuspendAndResume)

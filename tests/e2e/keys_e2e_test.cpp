@@ -180,6 +180,10 @@ TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
         EXPECT_TRUE(t.waitForRow(11, fullRow(" +1"))) << t.screen();
         EXPECT_TRUE(t.waitForIdle());
         EXPECT_EQ(t.bells(), 1) << "only the minus after a digit is refused" << t.screen();
+        // The codes themselves, whatever mode the emulator is in.
+        t.type("\x7f\x7f");
+        t.sendBytes("\x1bOq\x1bOp");
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" 10"))) << t.screen();
         // Keypad Enter ends the table and, at the footer, starts a new one.
         t.type("\x7f\x7f");
         keypad("\r\r");

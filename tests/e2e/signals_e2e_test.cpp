@@ -46,6 +46,32 @@ TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
     }
 }
 
+TEST(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
+{
+    struct Case {
+        const char* name;
+        bool atFooter;
+        int signal;
+        const char* keys;  // sent instead of a signal from outside
+    };
+    const Case cases[] = {
+        {"Ctrl-C in an entry", false, SIGINT, "\x03"},   {"Ctrl-C at the footer", true, SIGINT, "\x03"},
+        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"}, {"SIGTERM at the footer", true, SIGTERM, nullptr},
+        {"SIGHUP at the footer", true, SIGHUP, nullptr}, {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(waitingAt(t, c.atFooter));
+        if (c.keys != nullptr)
+            t.sendBytes(c.keys);
+        else
+            t.signal(c.signal);
+        EXPECT_TRUE(diedBy(t.waitForExit(2000ms), c.signal));
+        EXPECT_TRUE(terminalRestored(t));
+    }
+}
+
 // A parent's mask is inherited across exec; the program still sees what it
 // acts on.
 TEST(Signals, WhatTheParentBlockedStillReachesTheProgram)
