@@ -1,6 +1,5 @@
 #include "console/curses_console.h"
 
-#define NCURSES_WIDECHAR 1  // get_wch: keys as characters of the locale's encoding
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/character_decoder.h"
 #include "console/console_errors.h"
 #include "console/key_reader.h"
 #include "console/number_entry.h"
@@ -45,7 +45,7 @@ constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int EMPTY_READS_LIMIT = 50;
 // Longer than any link splits a sequence the terminal sends: after such a
 // pause, what comes is a key of its own.
-constexpr std::chrono::milliseconds SEQUENCE_PAUSE{1000};
+constexpr std::chrono::milliseconds SEQUENCE_PAUSE{500};
 // What a byte that is no character of the locale is read as: one refused key.
 constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // What the numeric keypad sends in application mode. Curses would decode
@@ -155,6 +155,7 @@ struct CursesConsole::Session {
     bool fullRedraw = false;  // after a resize: repaint everything once
     int emptyReads = 0;
     KeyReader keys;
+    CharacterDecoder characters;
     bool alternateScreen = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool terminalGone = false;
     // Curses writes the real size into these; a program started next gets
@@ -307,32 +308,51 @@ struct CursesConsole::Session {
     }
 
     // The next key that is complete in what has been read, or nothing when
-    // no more input is waiting.
+    // no more input is waiting. Curses decodes the keys it knows; the
+    // characters are decoded here, byte by byte, so that a byte that is no
+    // character of the locale is one refused key and takes nothing with it.
     std::optional<Key> readAvailable()
     {
         for (;;) {
-            wint_t c = 0;
-            errno = 0;
-            const int kind = wget_wch(pad, &c);
-            // A byte that is no character of the locale was read all the same.
-            const bool notACharacter = kind == ERR && errno == EILSEQ;
-            if (kind == ERR && !notACharacter) return keys.idle();
+            const int code = wgetch(pad);
+            if (code == ERR) {
+                if (!characters.pending()) return keys.idle();
+                characters.reset();  // a character begun and never ended
+                if (const auto key = keys.character(REPLACEMENT_CHARACTER)) return key;
+                continue;
+            }
             emptyReads = 0;
             std::optional<Key> key;
-            if (notACharacter) {
-                key = keys.character(REPLACEMENT_CHARACTER);
-            } else if (kind != KEY_CODE_YES) {
-                key = keys.character(static_cast<char32_t>(c));
-            } else if (c == KEY_RESIZE) {
+            if (code == KEY_RESIZE) {
                 fullRedraw = true;
                 show();
-            } else if (c == KEY_MOUSE) {
+            } else if (code == KEY_MOUSE) {
                 keys.mouseReportStarted();
+            } else if (code > UCHAR_MAX) {
+                key = keys.decoded(decodeKey(code));
+            } else if (keys.takesBytes()) {
+                key = keys.character(static_cast<char32_t>(code));
             } else {
-                key = keys.decoded(decodeKey(static_cast<int>(c)));
+                key = decodedCharacter(static_cast<unsigned char>(code));
             }
             if (key) return key;
         }
+    }
+
+    std::optional<Key> decodedCharacter(unsigned char byte)
+    {
+        const bool begun = characters.pending();
+        char32_t c = 0;
+        switch (characters.take(byte, c)) {
+        case CharacterDecoder::Result::Incomplete:
+            return std::nullopt;
+        case CharacterDecoder::Result::Invalid:
+            if (begun) ungetch(byte);  // it may begin a character of its own
+            return keys.character(REPLACEMENT_CHARACTER);
+        case CharacterDecoder::Result::Character:
+            break;
+        }
+        return keys.character(c);
     }
 
     // Sleeps until a key comes (or a resize, or a signal), using no

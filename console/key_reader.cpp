@@ -5,6 +5,16 @@ namespace {
 constexpr char32_t ESCAPE = 0x1b;
 constexpr char32_t CTRL_L = 0x0c;
 constexpr char32_t MINUS_SIGN = 0x2212;
+constexpr char32_t BELL = 0x07;
+// The 8-bit forms of what ESC and a character begin.
+constexpr char32_t C1_DCS = 0x90;
+constexpr char32_t C1_SS3 = 0x8f;
+constexpr char32_t C1_SOS = 0x98;
+constexpr char32_t C1_CSI = 0x9b;
+constexpr char32_t C1_ST = 0x9c;
+constexpr char32_t C1_OSC = 0x9d;
+constexpr char32_t C1_PM = 0x9e;
+constexpr char32_t C1_APC = 0x9f;
 constexpr Key REFUSED{Key::Kind::Other};
 // The old mouse report: ESC [ M, then button, column and row, a byte each.
 constexpr int MOUSE_REPORT_BYTES = 3;
@@ -16,6 +26,18 @@ bool isParameter(char32_t c)
 bool isIntermediate(char32_t c)
 {
     return c >= 0x20 && c <= 0x2f;
+}
+// What can stand inside a sequence: a control character or a character
+// beyond ASCII cannot, and is a key of its own.
+bool isSequenceCharacter(char32_t c)
+{
+    return c >= 0x20 && c <= 0x7e;
+}
+// Escape and one of these begins a string (OSC, DCS, SOS, PM, APC) that only
+// BEL or the string terminator ends.
+bool startsString(char32_t c)
+{
+    return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
 }
 
 // What the numeric keypad sends in application mode, by the byte after ESC O.
@@ -47,6 +69,12 @@ std::optional<Key> KeyReader::finish(Key key)
     return key;
 }
 
+std::optional<Key> KeyReader::abandon(char32_t c)
+{
+    answered_ = false;
+    return ground(c);
+}
+
 std::optional<Key> KeyReader::breakIn()
 {
     const auto refused = finish(REFUSED);
@@ -60,6 +88,19 @@ std::optional<Key> KeyReader::ground(char32_t c)
     switch (c) {
     case ESCAPE:
         state_ = State::Escape;
+        return std::nullopt;
+    case C1_CSI:
+        state_ = State::CsiFirst;
+        return std::nullopt;
+    case C1_SS3:
+        state_ = State::Ss3;
+        return std::nullopt;
+    case C1_DCS:
+    case C1_SOS:
+    case C1_OSC:
+    case C1_PM:
+    case C1_APC:
+        state_ = State::String;
         return std::nullopt;
     case '\r':
     case '\n':
@@ -93,8 +134,13 @@ std::optional<Key> KeyReader::character(char32_t c)
             state_ = State::Ss3;
             return std::nullopt;
         }
+        if (startsString(c)) {
+            state_ = State::String;
+            return std::nullopt;
+        }
         if (c == ESCAPE) return breakIn();  // Escape pressed twice: the first alone, the second pending
-        return finish(REFUSED);             // an Alt chord
+        if (!isSequenceCharacter(c)) return abandon(c);
+        return finish(REFUSED);  // an Alt chord
     case State::AfterLoneEscape:
         // Neither can start a number: the rest of a sequence whose Escape
         // came too late to be seen with it.
@@ -128,20 +174,29 @@ std::optional<Key> KeyReader::character(char32_t c)
             return std::nullopt;
         }
         if (c == ESCAPE) return breakIn();
-        // The final byte (0x40-0x7E), or a character no sequence can hold:
-        // either way the sequence ends here, the character with it.
-        return finish(REFUSED);
+        if (!isSequenceCharacter(c)) return abandon(c);
+        return finish(REFUSED);  // the final byte, 0x40-0x7E
     case State::Ss3:
         if (c == ESCAPE) return breakIn();  // no key ends in ESC
-        if (isParameter(c)) {               // a modifier, as older terminals send it: ESC O 5 C
+        if (!isSequenceCharacter(c)) return abandon(c);
+        if (isParameter(c)) {  // a modifier, as older terminals send it: ESC O 5 C
             state_ = State::Ss3Parameters;
             return std::nullopt;
         }
         return finish(keypadKey(c));
     case State::Ss3Parameters:
         if (c == ESCAPE) return breakIn();
+        if (!isSequenceCharacter(c)) return abandon(c);
         if (isParameter(c)) return std::nullopt;
         return finish(REFUSED);
+    case State::String:
+        if (c == BELL || c == C1_ST) return finish(REFUSED);
+        if (c == ESCAPE) state_ = State::StringEscape;
+        return std::nullopt;
+    case State::StringEscape:
+        if (c == '\\') return finish(REFUSED);  // ESC \, the string terminator
+        if (c != ESCAPE) state_ = State::String;
+        return std::nullopt;
     case State::FixedBytes:
         if (--bytesLeft_ > 0) return std::nullopt;
         return finish(REFUSED);

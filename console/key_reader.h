@@ -19,7 +19,12 @@
 // | ESC O p..y, n, k, m, M (keypad, SS3)    | 0..9, '.', '+', '-', Return  |
 // | ESC O, parameters 0x30-3F, a final byte | Other                        |
 // | ESC O and any other byte                | Other                        |
+// | ESC ] P X ^ _ (OSC, DCS ...) up to BEL  | Other                        |
+// |   or ESC \                              |                              |
+// | the same begun in 8 bits (0x9B, 0x9D..) | the same                     |
 // | ESC and a character with it (Alt)       | Other                        |
+// | a control character inside a sequence  | the sequence dropped, the    |
+// |                                         | control a key of its own     |
 // | ESC alone, nothing after it             | Other; a '[' or 'O' coming   |
 // |                                         | later still starts a         |
 // |                                         | sequence (a slow link), but  |
@@ -54,6 +59,9 @@ public:
 
     // Whether part of a sequence has been read and its end not yet.
     bool inSequence() const { return state_ != State::Ground && state_ != State::AfterLoneEscape; }
+    // Whether what comes next are raw bytes, not characters (the old mouse
+    // report's coordinates).
+    bool takesBytes() const { return state_ == State::FixedBytes; }
 
 private:
     enum class State {
@@ -65,6 +73,8 @@ private:
         CsiFirst,         // ESC [ read, nothing after it: 'M' is the old mouse report
         Ss3,              // ESC O read
         Ss3Parameters,    // ESC O and a modifier read
+        String,           // OSC, DCS and the like: up to BEL or the terminator
+        StringEscape,     // ESC read inside a string
         FixedBytes,       // a fixed count of bytes still to come (old mouse report)
     };
     std::optional<Key> ground(char32_t c);
@@ -74,6 +84,9 @@ private:
     // An Escape breaking into the sequence: the sequence ends refused, and
     // a new one begins.
     std::optional<Key> breakIn();
+    // A character no sequence can hold: the sequence is dropped, and the
+    // character is a key of its own.
+    std::optional<Key> abandon(char32_t c);
 
     MouseReport mouse_;
     State state_ = State::Ground;

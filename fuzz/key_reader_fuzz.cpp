@@ -4,9 +4,12 @@
 // 0x30-0x3F, intermediates 0x20-0x2F, then one more character that ends it,
 // final or not; a new ESC breaks in), the old mouse report (ESC [ M and three
 // characters), the Linux console's ESC [ [ and one, an SS3 (ESC O, any
-// parameters 0x30-0x3F, and one character, or a new ESC breaking in), an Alt
-// chord (ESC and a character), a lone Escape (ESC, then nothing waiting),
-// and what follows curses' mouse prefix. Nothing waiting also ends a CSI
+// parameters 0x30-0x3F, and one character, or a new ESC breaking in), a
+// string (ESC and one of ] P X ^ _, up to BEL or ESC \), the same begun by
+// their 8-bit forms, an Alt chord (ESC and a character), a lone Escape (ESC,
+// then nothing waiting), and what follows curses' mouse prefix. A control
+// character or one beyond ASCII inside a CSI or an SS3 drops the sequence
+// and is a key of its own. Nothing waiting also ends a CSI
 // stopped after an intermediate; a long pause ends any sequence begun, and
 // after it a lone Escape no longer joins what follows. Each sequence that
 // ends gives exactly one key: the keypad's for an SS3 without parameters it
@@ -38,6 +41,18 @@ bool isParameter(char32_t c)
 bool isIntermediate(char32_t c)
 {
     return c >= 0x20 && c <= 0x2f;
+}
+bool isPrintableAscii(char32_t c)
+{
+    return c >= 0x20 && c <= 0x7e;
+}
+bool startsString(char32_t c)
+{
+    return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+bool isC1StringStart(char32_t c)
+{
+    return c == 0x90 || c == 0x98 || c == 0x9d || c == 0x9e || c == 0x9f;
 }
 
 // The key a character outside any sequence stands for.
@@ -80,7 +95,9 @@ public:
             return ground(c, key);
         case State::Escape:
             if (c == '[' || c == 'O') return continueSequence(c == '[' ? State::CsiFirst : State::Ss3, key);
+            if (startsString(c)) return continueSequence(State::String, key);
             if (c == ESCAPE) return breakIn(key);
+            if (!isPrintableAscii(c)) return abandon(c, key);
             return end(key, {Key::Kind::Other});  // an Alt chord
         case State::CsiFirst:
             if (c == 'M') return fixed(3, key);
@@ -92,15 +109,24 @@ public:
         case State::CsiIntermediate:
             if (isIntermediate(c)) return continueSequence(State::CsiIntermediate, key);
             if (c == ESCAPE) return breakIn(key);
+            if (!isPrintableAscii(c)) return abandon(c, key);
             return end(key, {Key::Kind::Other});
         case State::Ss3:
             if (c == ESCAPE) return breakIn(key);
+            if (!isPrintableAscii(c)) return abandon(c, key);
             if (isParameter(c)) return continueSequence(State::Ss3Parameters, key);
             return end(key, keypadKey(c));
         case State::Ss3Parameters:
             if (c == ESCAPE) return breakIn(key);
+            if (!isPrintableAscii(c)) return abandon(c, key);
             if (isParameter(c)) return continueSequence(State::Ss3Parameters, key);
             return end(key, {Key::Kind::Other});
+        case State::String:
+            if (c == 0x07 || c == 0x9c) return end(key, {Key::Kind::Other});
+            return continueSequence(c == ESCAPE ? State::StringEscape : State::String, key);
+        case State::StringEscape:
+            if (c == '\\') return end(key, {Key::Kind::Other});
+            return continueSequence(c == ESCAPE ? State::StringEscape : State::String, key);
         case State::Fixed:
             if (--left_ > 0) return continueSequence(State::Fixed, key);
             return end(key, {Key::Kind::Other});
@@ -163,14 +189,21 @@ private:
         CsiIntermediate,
         Ss3,
         Ss3Parameters,
+        String,
+        StringEscape,
         Fixed
     };
 
     void ground(char32_t c, const std::optional<Key>& key)
     {
-        if (c == ESCAPE) {
-            check(!key, "an Escape waits for what follows it");
-            state_ = State::Escape;
+        const State begun = c == ESCAPE          ? State::Escape
+                            : c == 0x9b          ? State::CsiFirst
+                            : c == 0x8f          ? State::Ss3
+                            : isC1StringStart(c) ? State::String
+                                                 : State::Ground;
+        if (begun != State::Ground) {
+            check(!key, "the start of a sequence waits for what follows it");
+            state_ = begun;
             keys_ = 0;
             return;
         }
@@ -200,6 +233,14 @@ private:
         }
         check(keys_ == 1, "each sequence gives exactly one key");
         state_ = State::Ground;
+    }
+
+    // A character no sequence can hold: the sequence is dropped, whatever
+    // it gave, and the character is read as it comes.
+    void abandon(char32_t c, const std::optional<Key>& key)
+    {
+        state_ = State::Ground;
+        ground(c, key);
     }
 
     // ESC inside a sequence: the sequence ends, and a new one begins.

@@ -102,7 +102,12 @@ TEST(KeyReader, EverySequenceIsOneRefusedKey)
         {"keypad Enter split by a pause", U"1\x1b|OM2", "1x2"},
         {"later characters after a lone Escape are keys", U"\x1b|12", "x12"},
         {"a new sequence breaks into one", U"1\x1b[1\x1b[A2", "1xx2"},
-        {"a control character ends a sequence", U"1\x1b[1\r2", "1x2"},
+        {"a control character inside a sequence is a key of its own", U"1\x1b[1\r2", "1R2"},
+        {"a window title reply (OSC)", U"1\x1b]0;title\a2", "1x2"},
+        {"a DCS reply ended by ESC \\", U"1\x1bP1$r0m\x1b\\2", "1x2"},
+        {"8-bit CSI", U"1\u009b1~2", "1x2"},
+        {"8-bit OSC and terminator", U"1\u009d0;t\u009c2", "1x2"},
+        {"a long pause ends a string", U"1\x1b]0;t=2", "1x2"},
         {"a new sequence breaks into SS3", U"1\x1bO\x1b[1;5P2", "1xx2"},
         {"a new sequence breaks into a split SS3", U"\x1b|O\x1b|4", "xx4"},
         {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
@@ -145,7 +150,7 @@ TEST(KeyReader, CharactersAndControlKeys)
          U"5",
          "-5"},
         {"two-, three- and four-byte characters", U"\u00e9\u20ac\U0001F600", "xxx"},
-        {"eight-bit control", U"\u009b", "x"},
+        {"eight-bit control", U"\u0085", "x"},
     };
     expectKeys(cases);
 }

@@ -35,6 +35,12 @@ const Sequence SEQUENCES[] = {
     {"F20", "\x1b[34~", "12", 1},
     {"SGR mouse press and release", "\x1b[<0;12;5M\x1b[<0;12;5m", "12", 2},
     {"old mouse report", "\x1b[M 15", "12", 1},
+    {"old mouse report beyond column 95", "\x1b[M \xe0!", "12", 1},
+    {"window title reply", "\x1b]0;title 42\x07", "12", 1},
+    {"8-bit CSI",
+     "\xc2\x9b"
+     "1~",
+     "12", 1},
     {"focus in and out", "\x1b[I\x1b[O", "12", 2},
     {"Alt-5",
      "\x1b"
@@ -51,6 +57,7 @@ void typeEverySequence(const char* term)
 {
     PtyTerminal::Options options;
     options.term = term;
+    options.environment = {{"LC_ALL", "C.UTF-8"}};
     PtyTerminal t(options);
     ASSERT_TRUE(tableReady(t));
     int bells = 0;
@@ -106,12 +113,14 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
         int beeps;  // for each
     };
     const Case cases[] = {
-        {"C.UTF-8", "\x80", 1},  // a continuation byte with nothing before it
-        {"C.UTF-8", "\xff", 1},
-        {"C", "\xc3\xa9", 1},  // é, no character here: one refused key
+        {"C.UTF-8", "\x80", 1},                            // a continuation byte with nothing before it
+        {"C.UTF-8", "\xff", 1},   {"C.UTF-8", "\xe9", 1},  // Latin-1's é: begins a character that never ends
+        {"C", "\xc3\xa9", 2},                              // é in UTF-8: two bytes, neither a character here
+        {"C", "\xe2\x88\x92", 3},                          // the minus sign likewise
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.locale);
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(std::string_view(c.bytes).size()) +
+                     " bytes");
         PtyTerminal::Options options;
         options.environment = {{"LC_ALL", c.locale}};
         PtyTerminal t(options);
@@ -120,10 +129,12 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
             t.sendBytes(c.bytes);
             ASSERT_TRUE(t.waitForBells(i * c.beeps)) << i << t.screen();
         }
-        t.type("5");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        // Sent with what follows, they take none of it with them.
+        t.sendBytes(std::string(c.bytes) + "5" + c.bytes + "6");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 56"))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
         EXPECT_FALSE(t.exited());
-        EXPECT_EQ(t.bells(), 60 * c.beeps);
+        EXPECT_EQ(t.bells(), 62 * c.beeps);
     }
 }
 
