@@ -1,5 +1,7 @@
 // weirs: flow over weirs, a table at a time, on the terminal.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <span>
 
@@ -19,6 +21,15 @@ namespace {
 // Exit status for an argument not understood.
 constexpr int USAGE_ERROR = 2;
 
+// The exit status once standard output is written: 1, with a message, when
+// it could not be (a full disk, a closed pipe).
+int written()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "weirs: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -28,10 +39,10 @@ int main(int argc, char** argv)
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return written();
     case CommandLine::Action::Version:
         std::puts("weirs " WEIRS_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return written();
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "weirs: unknown argument '%s'\nTry 'weirs --help'.\n",
                      printable(commandLine.refused).c_str());

@@ -189,6 +189,7 @@ struct CursesConsole::Session {
         cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
         noecho();  // the entry echoes what it takes
         nonl();    // Return arrives as 13
+        keysNotFlowControl();
         pad = newpad(SCREEN_ROWS, SCREEN_COLUMNS);
         if (pad == nullptr) throw std::runtime_error("cannot set up the screen");
         keypad(pad, TRUE);  // a function or cursor key is one key
@@ -197,6 +198,17 @@ struct CursesConsole::Session {
         alternateScreen = !capability("smcup").empty() && !capability("rmcup").empty();
         wtimeout(pad, 0);  // reads never block inside curses: the key wait does
         signals.takeOver(screenReset(), shellModes);
+    }
+
+    // Ctrl-S and Ctrl-Q are keys like any other: with the terminal's flow
+    // control on, Ctrl-S would freeze the screen and look like a hang.
+    static void keysNotFlowControl()
+    {
+        termios modes{};
+        if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();  // the modes curses brings back after a suspend
     }
 
     Session(const Session&) = delete;
@@ -222,6 +234,11 @@ struct CursesConsole::Session {
         }
         curs_set(1);
         endwin();
+        // Whatever another program set meanwhile: plain text, cursor shown.
+        if (!terminalGone) {
+            const std::string normal = std::string(capability("sgr0")) + std::string(capability("cnorm"));
+            std::fwrite(normal.data(), 1, normal.size(), stdout);
+        }
         leaveScreenBehind(rows);
         exportedLines.restore();
         exportedColumns.restore();
@@ -283,7 +300,8 @@ struct CursesConsole::Session {
             wnoutrefresh(stdscr);
             touchwin(pad);
         }
-        wmove(pad, row, column);
+        // Where the cursor cannot be hidden it still stands on the screen's part.
+        wmove(pad, std::min(row, WRITABLE_ROWS - 1), std::min(column, WRITABLE_COLUMNS - 1));
         pnoutrefresh(pad, 0, 0, 0, 0, std::min(LINES, SCREEN_ROWS) - 1, std::min(COLS, SCREEN_COLUMNS) - 1);
         doupdate();
     }
@@ -294,6 +312,17 @@ struct CursesConsole::Session {
     {
         int waiting = 0;
         return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
+    }
+
+    // The whole screen again, and the terminal's modes with it, whatever
+    // another program wrote meanwhile: leaving curses and coming back puts
+    // the attributes, the cursor, the scrolling region and the program's own
+    // screen right again.
+    void repaint()
+    {
+        endwin();
+        clearok(curscr, TRUE);
+        show();
     }
 
     [[noreturn]] void goneAway()
@@ -363,8 +392,7 @@ struct CursesConsole::Session {
             throwIfSignalled();
             if (const auto key = readAvailable()) {
                 if (key->kind != Key::Kind::Repaint) return *key;
-                clearok(curscr, TRUE);
-                show();
+                repaint();
                 continue;
             }
             if (!terminalThere()) goneAway();

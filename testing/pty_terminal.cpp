@@ -291,6 +291,22 @@ std::string PtyTerminal::row(int r) const
     return text;
 }
 
+bool PtyTerminal::plainRow(int r) const
+{
+    VTermColor foreground{};
+    VTermColor background{};
+    vterm_state_get_default_colors(vterm_obtain_state(vterm_), &foreground, &background);
+    for (int column = 0; column < columns_; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vscreen_, VTermPos{r - 1, column}, &cell);
+        const VTermScreenCellAttrs& a = cell.attrs;
+        if (a.bold || a.underline || a.italic || a.blink || a.reverse || a.strike) return false;
+        if (!vterm_color_is_equal(&cell.fg, &foreground) || !vterm_color_is_equal(&cell.bg, &background))
+            return false;
+    }
+    return true;
+}
+
 std::string PtyTerminal::screen() const
 {
     std::string text = "\n";

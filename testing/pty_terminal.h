@@ -53,6 +53,8 @@ public:
     // The screen, 1-based: one row's full width, or every row (trailing
     // spaces trimmed) for failure messages.
     std::string row(int row) const;
+    // No cell of the row has an attribute (bold, underline, reverse, colour...).
+    bool plainRow(int row) const;
     std::string screen() const;
     int cursorRow() const;
     int cursorColumn() const;

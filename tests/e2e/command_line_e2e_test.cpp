@@ -49,6 +49,18 @@ TEST(CommandLine, AnswersWithoutATerminal)
     }
 }
 
+TEST(CommandLine, AFailedWriteIsReported)
+{
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const CommandResult result =
+            runCommand({"/bin/sh", "-c", "exec \"$WEIRS\" " + std::string(option) + " >/dev/full"},
+                       {{"WEIRS", WEIRS_PROGRAM}});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "weirs: cannot write to standard output: No space left on device\n");
+    }
+}
+
 TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)
 {
     for (const auto& c : CASES) {

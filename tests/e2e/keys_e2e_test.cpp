@@ -223,29 +223,55 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
 {
     struct Case {
         const char* name;
-        bool atFooter;
+        const char* foreign;  // what another program writes to the terminal
     };
-    for (const Case c : {Case{"in an entry", false}, Case{"at the footer", true}}) {
-        SCOPED_TRACE(c.name);
-        PtyTerminal t;
-        ASSERT_TRUE(tableReady(t));
-        t.type("\r10\r3.33\r1\r");
-        t.type(c.atFooter ? "\r\r" : "12");
-        ASSERT_TRUE(c.atFooter ? footerReady(t) : t.waitForCursor(11, 4)) << t.screen();
-        const std::string before = t.screen();
+    const Case writes[] = {
+        {"text over the table", "\x1b[10;1Hbackup finished\x1b[2;5Hwall: going down"},
+        {"reverse video and the cursor hidden", "\x1b[7m\x1b[10;1Hbackup finished\x1b[?25l"},
+        {"the program's screen left", "\x1b[?1049l\r\nbackup finished"},
+    };
+    for (const bool atFooter : {false, true}) {
+        for (const auto& c : writes) {
+            SCOPED_TRACE(std::string(c.name) + (atFooter ? ", at the footer" : ", in an entry"));
+            PtyTerminal t;
+            ASSERT_TRUE(tableReady(t));
+            t.type("\r10\r3.33\r1\r");
+            t.type(atFooter ? "\r\r" : "12");
+            ASSERT_TRUE(atFooter ? footerReady(t) : t.waitForCursor(11, 4)) << t.screen();
+            const std::string before = t.screen();
 
-        t.writeFromOutside("\x1b[10;1Hbackup finished\x1b[2;5Hwall: going down");
-        ASSERT_TRUE(t.waitForText("backup finished")) << t.screen();
-        t.sendBytes("\x0c");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
-        EXPECT_TRUE(t.waitUntil([&] { return t.screen() == before; })) << t.screen() << "\nwanted" << before;
-        EXPECT_TRUE(t.waitForIdle());
-        EXPECT_EQ(t.bells(), 0);
-        if (!c.atFooter) {
-            t.type("3\r");
-            EXPECT_TRUE(t.waitForRow(11, fullRow(" 123"))) << "the entry goes on" << t.screen();
+            t.writeFromOutside(c.foreign);
+            ASSERT_TRUE(t.waitForText("backup finished")) << t.screen();
+            t.sendBytes("\x0c");
+            EXPECT_TRUE(t.waitUntil([&] { return t.screen() == before; }))
+                << t.screen() << "\nwanted" << before;
+            EXPECT_TRUE(t.altScreen());
+            for (int row = 1; row <= 24; ++row)
+                EXPECT_TRUE(t.plainRow(row)) << "attributes left on row " << row;
+            EXPECT_TRUE(t.waitForIdle());
+            EXPECT_EQ(t.bells(), 0);
+            if (!atFooter) {
+                t.type("3\r");
+                EXPECT_TRUE(t.waitForRow(11, fullRow(" 123"))) << "the entry goes on" << t.screen();
+            }
         }
     }
+}
+
+// Flow control is off: Ctrl-S and Ctrl-Q are keys, refused like others,
+// and never freeze the screen.
+TEST(Keys, CtrlSAndCtrlQAreRefusedKeys)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("1");
+    t.sendBytes("\x13");
+    t.type("2");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << "the screen froze" << t.screen();
+    t.sendBytes("\x11");
+    EXPECT_TRUE(t.waitForBells(2));
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 2);
 }
 
 TEST(Keys, ACharacterIsOneKeyWhateverItsLength)

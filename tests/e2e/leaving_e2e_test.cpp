@@ -99,6 +99,18 @@ TEST(Leaving, TheTableStaysAboveTheMenuProgramsFirstScreen)
     EXPECT_EQ(t.row(23), fullRow(FOOTER_RULE)) << t.screen();
 }
 
+TEST(Leaving, TheCursorIsShownAndTheTextPlainWhateverOthersSet)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(oneRowAndAnEntry(t));
+    t.writeFromOutside("\x1b[7m\x1b[?25l");
+    ASSERT_TRUE(t.waitUntil([&] { return !t.cursorVisible(); }));
+    t.sendBytes("\x03");
+    ASSERT_TRUE(t.waitForExit(2000ms)) << t.screen();
+    EXPECT_TRUE(terminalRestored(t));
+    for (int row = 1; row <= 11; ++row) EXPECT_TRUE(t.plainRow(row)) << "row " << row << t.screen();
+}
+
 TEST(Leaving, ATooSmallTerminalIsLeftTheTableNotTheNotice)
 {
     PtyTerminal t;

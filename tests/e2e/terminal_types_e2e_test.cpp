@@ -45,6 +45,10 @@ TEST(TerminalTypes, FirstScreenAndASolvedRow)
         if (c.canHideCursor) {
             EXPECT_TRUE(t.waitUntil([&] { return !t.cursorVisible(); })) << t.screen();
         }
+        // Where it stays visible, it stays on the program's part of the screen.
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_LE(t.cursorColumn(), 79) << t.screen();
+        EXPECT_LE(t.cursorRow(), 24) << t.screen();
     }
 }
 
