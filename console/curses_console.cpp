@@ -226,23 +226,61 @@ struct CursesConsole::Session {
     {
         if (ended) return;
         ended = true;
-        std::vector<std::string> rows;
-        try {
-            if (pad != nullptr && !terminalGone && terminalThere()) rows = screenRows();
-        } catch (...) {
-            rows.clear();  // out of memory: leave without the table rather than not at all
+        // Suspended, the terminal is given back already; stopped and sent to
+        // the background, it is the shell's, and touching it would stop us.
+        if (!isendwin() && !inBackground()) {
+            std::vector<std::string> rows;
+            try {
+                if (pad != nullptr && !terminalGone && terminalThere()) rows = screenRows();
+            } catch (...) {
+                rows.clear();  // out of memory: leave without the table rather than not at all
+            }
+            curs_set(1);
+            endwin();
+            // Whatever another program set meanwhile: plain text, cursor shown.
+            if (!terminalGone) {
+                const std::string normal = std::string(capability("sgr0")) + std::string(capability("cnorm"));
+                std::fwrite(normal.data(), 1, normal.size(), stdout);
+            }
+            leaveScreenBehind(rows);
         }
-        curs_set(1);
-        endwin();
-        // Whatever another program set meanwhile: plain text, cursor shown.
-        if (!terminalGone) {
-            const std::string normal = std::string(capability("sgr0")) + std::string(capability("cnorm"));
-            std::fwrite(normal.data(), 1, normal.size(), stdout);
-        }
-        leaveScreenBehind(rows);
         exportedLines.restore();
         exportedColumns.restore();
         signals.release();  // a program started next inherits what the program was given
+    }
+
+    // Another process group has the terminal: the shell, once this job was
+    // stopped and put in the background.
+    static bool inBackground()
+    {
+        const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        return foreground > 0 && foreground != getpgrp();
+    }
+
+    // Ctrl-Z: the terminal given back as it was found, the process stopped,
+    // and once continued the terminal taken again.
+    void suspend()
+    {
+        endwin();
+        std::fflush(stdout);
+        signals.stop(SIGTSTP);
+        takeTerminalBack();
+    }
+
+    // After a stop: waits, stopped, while in the background; ends when a
+    // signal that ends the program came meanwhile; otherwise puts the
+    // terminal's modes and the whole screen right again, since the shell
+    // set its own modes while the program was stopped.
+    void takeTerminalBack()
+    {
+        for (;;) {
+            if (const int signal = signals.pendingCaught()) throw Interrupted{signal};
+            if (!inBackground()) break;
+            signals.stop(SIGTTOU);  // as a background job that touches the terminal is
+        }
+        if (!isendwin()) endwin();
+        clearok(curscr, TRUE);
+        show();
     }
 
     static bool terminalThere()
@@ -390,6 +428,8 @@ struct CursesConsole::Session {
     {
         for (;;) {
             throwIfSignalled();
+            if (signals.stopRequested()) suspend();
+            if (signals.continued()) takeTerminalBack();
             if (const auto key = readAvailable()) {
                 if (key->kind != Key::Kind::Repaint) return *key;
                 repaint();

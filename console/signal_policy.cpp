@@ -9,6 +9,7 @@
 #include <vector>
 
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t pendingJobControl = 0;
 
 namespace {
 
@@ -22,7 +23,11 @@ constexpr int TERMINATING_SIGNALS[] = {
 #endif
 };
 // Handled by curses itself; blocked like the caught ones outside the wait.
-constexpr int CURSES_SIGNALS[] = {SIGWINCH, SIGTSTP};
+constexpr int CURSES_SIGNALS[] = {SIGWINCH};
+// Job control, answered in the main flow; blocked likewise.
+constexpr int JOB_CONTROL_SIGNALS[] = {SIGTSTP, SIGCONT};
+constexpr std::sig_atomic_t STOP_REQUESTED = 1;
+constexpr std::sig_atomic_t CONTINUED = 2;
 // A fault: nothing can go on, but the terminal can still be given back.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 // Room for the crash handler to run on when the fault is a stack overflow.
@@ -48,6 +53,12 @@ CrashReset crashReset{};
 extern "C" void recordSignal(int signal)
 {
     pendingSignal = signal;
+}
+
+// Runs with the other job-control signal blocked, so the two never race.
+extern "C" void recordJobControl(int signal)
+{
+    pendingJobControl = pendingJobControl | (signal == SIGTSTP ? STOP_REQUESTED : CONTINUED);
 }
 
 // Runs with its own action already reset to the default (SA_RESETHAND) and
@@ -85,12 +96,15 @@ void restoreActions(Signals signals, const Actions& actions)
     for (const int s : signals) sigaction(s, &actions[s], nullptr);
 }
 
-// Installs `handler` for each signal not ignored at start (nohup).
-void install(Signals signals, const Actions& startActions, void (*handler)(int), int flags)
+// Installs `handler` for each signal not ignored at start (nohup), with
+// `blocked` held off while it runs.
+void install(Signals signals, const Actions& startActions, void (*handler)(int), int flags,
+             Signals blocked = {})
 {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    addAll(action.sa_mask, blocked);
     action.sa_flags = flags;
     for (const int s : signals)
         if (startActions[s].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
@@ -102,15 +116,21 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
 {
     saveActions(caught_, startActions_);
     saveActions(CURSES_SIGNALS, startActions_);
+    saveActions(JOB_CONTROL_SIGNALS, startActions_);
     saveActions(CRASH_SIGNALS, startActions_);
     sigset_t blocked;
     sigemptyset(&blocked);
     addAll(blocked, caught_);
     addAll(blocked, CURSES_SIGNALS);
+    addAll(blocked, JOB_CONTROL_SIGNALS);
     sigprocmask(SIG_BLOCK, &blocked, &startMask_);
     waitMask_ = startMask_;
     removeAll(waitMask_, caught_);
     removeAll(waitMask_, CURSES_SIGNALS);
+    removeAll(waitMask_, JOB_CONTROL_SIGNALS);
+    // Before curses starts: it installs its own TSTP handler only where it
+    // finds the default.
+    install(JOB_CONTROL_SIGNALS, startActions_, recordJobControl, 0, JOB_CONTROL_SIGNALS);
 }
 
 SignalPolicy::~SignalPolicy()
@@ -141,9 +161,57 @@ void SignalPolicy::release() noexcept
     crashReset.armed = 0;
     restoreActions(CRASH_SIGNALS, startActions_);
     restoreActions(CURSES_SIGNALS, startActions_);
+    restoreActions(JOB_CONTROL_SIGNALS, startActions_);
     restoreActions(caught_, startActions_);
     if (!crashStack_.empty()) sigaltstack(&startStack_, nullptr);
     sigprocmask(SIG_SETMASK, &startMask_, nullptr);  // a signal pending now meets its own action
+}
+
+bool SignalPolicy::stopRequested()
+{
+    const bool requested = pendingJobControl & STOP_REQUESTED;
+    pendingJobControl = pendingJobControl & ~STOP_REQUESTED;
+    return requested;
+}
+
+bool SignalPolicy::continued()
+{
+    const bool wasContinued = pendingJobControl & CONTINUED;
+    pendingJobControl = pendingJobControl & ~CONTINUED;
+    return wasContinued;
+}
+
+void SignalPolicy::stop(int signal)
+{
+    struct sigaction ours {};
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);  // stopped here; the kernel discards it where no shell could continue us
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    sigaction(signal, &ours, nullptr);
+    // The continue that woke us is answered by whoever called this.
+    sigset_t cont;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    const timespec now{0, 0};
+    while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) {
+    }
+    continued();
+}
+
+int SignalPolicy::pendingCaught() const
+{
+    sigset_t pending;
+    sigpending(&pending);
+    for (const int s : caught_)
+        if (sigismember(&pending, s) == 1 && startActions_[s].sa_handler != SIG_IGN) return s;
+    return 0;
 }
 
 int endBySignal(int signal)

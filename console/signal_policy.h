@@ -16,15 +16,18 @@
 // | and the real-time signals                 | given back, then the program ends |
 // |                                           | by that same signal               |
 // | any of those ignored at start (nohup)     | stays ignored                     |
-// | WINCH, TSTP                               | curses' own handlers: resize,     |
-// |                                           | suspend with the terminal given   |
-// |                                           | back                              |
+// | WINCH                                     | curses' own handler: resize       |
+// | TSTP (Ctrl-Z)                             | caught; the key wait gives the    |
+// |                                           | terminal back, stops, and takes   |
+// |                                           | it again once in the foreground   |
+// | CONT (after kill -STOP, say)              | caught; the terminal's modes and  |
+// |                                           | the screen are put right again    |
 // | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
 // |                                           | reset by async-signal-safe calls  |
 // |                                           | (on a stack of its own), then the |
 // |                                           | default action                    |
 //
-// The caught signals, WINCH and TSTP are blocked everywhere but inside the
+// The caught signals, WINCH, TSTP and CONT are blocked everywhere but inside the
 // key wait, which lets them through atomically (ppoll's mask), so that one
 // arriving just before the wait still wakes it. Giving the terminal back
 // puts every handler back as it was at start before the start mask comes
@@ -35,11 +38,15 @@
 // The signal caught and not yet acted on, or 0. Set only by the handler;
 // the key wait reads it and unwinds.
 extern volatile std::sig_atomic_t pendingSignal;
+// Job control asked for and not yet acted on: STOP_REQUESTED, CONTINUED.
+// Set only by the handler; the key wait reads it through SignalPolicy.
+extern volatile std::sig_atomic_t pendingJobControl;
 
 class SignalPolicy {
 public:
-    // Blocks the caught signals, WINCH and TSTP at once, remembering the
-    // mask and the actions the program was started with.
+    // Blocks the caught signals, WINCH, TSTP and CONT at once, remembering
+    // the mask and the actions the program was started with, and catches
+    // TSTP and CONT before curses can take them.
     SignalPolicy();
     // Gives everything back as it was at start (see release()).
     ~SignalPolicy();
@@ -57,6 +64,17 @@ public:
 
     // The actions as at start, then the mask as at start. Idempotent.
     void release() noexcept;
+
+    // Ctrl-Z was pressed, or the process was continued after a stop; each
+    // answers once.
+    bool stopRequested();
+    bool continued();
+    // Stops the process as `signal` (TSTP, or TTOU for a background job that
+    // must not touch the terminal) would; returns once it is continued.
+    void stop(int signal);
+    // A caught signal that came while the program could not take it (it was
+    // stopped), or 0.
+    int pendingCaught() const;
 
 private:
     std::vector<int> caught_;                 // caught into the flag

@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
@@ -68,19 +73,31 @@ TEST(WrongPlace, UnusableTerminalType)
     }
 }
 
-// Ctrl-Z under a job-control shell: the shell gets a usable terminal, and
-// fg brings the screen back with the entry in progress.
-TEST(Signals, SuspendAndResume)
-{
-    PtyTerminal::Options options;
-    options.program = "/bin/bash";
-    options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
-    options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}};
-    PtyTerminal t(options);
+// weirs started from an interactive job-control shell, with one row solved
+// and "12" typed into the next entry.
+struct JobControlShell : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(nextPrompt()) << t.screen();
+        t.type(std::string(WEIRS_PROGRAM) + "\r");
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r10\r3.33\r1\r12");
+        ASSERT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    }
+
+    static PtyTerminal::Options shell()
+    {
+        PtyTerminal::Options options;
+        options.program = "/bin/bash";
+        options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
+        options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}};
+        return options;
+    }
+
     // The shell reads a command only once it has shown its prompt: what is
     // typed earlier can be flushed as it takes the terminal back.
-    int prompts = 0;
-    const auto nextPrompt = [&] {
+    bool nextPrompt()
+    {
         ++prompts;
         return t.waitUntil([&] {
             const std::string screen = t.screen();
@@ -90,13 +107,43 @@ TEST(Signals, SuspendAndResume)
                 ++count;
             return count >= prompts;
         });
-    };
-    ASSERT_TRUE(nextPrompt()) << t.screen();
-    t.type(std::string(WEIRS_PROGRAM) + "\r");
-    ASSERT_TRUE(tableReady(t));
-    t.type("\r10\r3.33\r1\r12");
-    ASSERT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    }
 
+    // The program's process: the shell's child.
+    pid_t program() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.find("(weirs)") == std::string::npos) continue;
+            std::istringstream fields(line.substr(line.rfind(')') + 2));
+            char state = 0;
+            pid_t parent = 0;
+            if (fields >> state >> parent && parent == t.pid()) return std::stoi(entry.path().filename());
+        }
+        return -1;
+    }
+
+    // The screen comes back as it was, and the entry goes on.
+    ::testing::AssertionResult screenBackAndTyping()
+    {
+        if (!t.waitForRow(10, FIRST_RESULT) || !t.waitForRow(11, fullRow(" 12")) || !t.waitForCursor(11, 4))
+            return ::testing::AssertionFailure() << "the screen did not come back" << t.screen();
+        if (t.row(7) != fullRow(HEADS)) return ::testing::AssertionFailure() << t.screen();
+        t.type("3\r10\r3.33\r");
+        if (!t.waitForRow(11, " 123.00"))
+            return ::testing::AssertionFailure() << "typing does not go on" << t.screen();
+        return ::testing::AssertionSuccess();
+    }
+
+    PtyTerminal t{shell()};
+    int prompts = 0;
+};
+
+// Ctrl-Z: the shell gets a usable terminal, and fg brings the screen back
+// with the entry in progress.
+TEST_F(JobControlShell, SuspendAndResume)
+{
     t.sendBytes("\x1a");
     ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
     EXPECT_FALSE(t.altScreen()) << t.screen();
@@ -108,16 +155,39 @@ TEST(Signals, SuspendAndResume)
     EXPECT_TRUE(t.waitForText("icanon echo ok") && nextPrompt()) << t.screen();
 
     t.type("fg\r");
-    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
-    ASSERT_TRUE(t.waitForRow(11, fullRow(" 12"))) << t.screen();
-    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
-    EXPECT_EQ(t.row(7), fullRow(HEADS));
-    t.type("3\r10\r3.33\r");
-    EXPECT_TRUE(t.waitForRow(11, " 123.00")) << t.screen();
+    EXPECT_TRUE(screenBackAndTyping());
     t.sendBytes("\x03");
     ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); }) && nextPrompt()) << t.screen();
     t.type("echo status $?\r");
     EXPECT_TRUE(t.waitForText("status 130")) << t.screen();
+}
+
+// A suspended program that is sent a signal ends by it, without having to
+// be brought back to the foreground first.
+TEST_F(JobControlShell, ASuspendedProgramEndsByTheSignalItIsSent)
+{
+    t.sendBytes("\x1a");
+    ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
+    t.type("kill %1; wait %1; echo status $?\r");
+    EXPECT_TRUE(t.waitForText("status 143")) << t.screen();
+    EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos) << "nothing written from the background";
+}
+
+// Stopped by SIGSTOP, which the program cannot see: once continued in the
+// foreground it sets its own modes again and repaints.
+TEST_F(JobControlShell, StoppedFromOutsideAndContinued)
+{
+    const pid_t weirs = program();
+    ASSERT_GT(weirs, 0);
+    ::kill(weirs, SIGSTOP);
+    // The shell writes over the program's screen, which nothing took away.
+    ASSERT_TRUE(t.waitUntil([&] {
+        const std::string screen = t.screen();
+        const auto stopped = screen.find("Stopped");
+        return stopped != std::string::npos && screen.find("prompt>", stopped) != std::string::npos;
+    })) << t.screen();
+    t.type("fg\r");
+    EXPECT_TRUE(screenBackAndTyping());
 }
 
 TEST(Hangup, TheProgramEndsWhenItsTerminalGoesAway)
