@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
+#include "testing/run_command.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -272,6 +273,28 @@ TEST(Keys, CtrlSAndCtrlQAreRefusedKeys)
     EXPECT_TRUE(t.waitForBells(2));
     EXPECT_TRUE(t.waitForIdle());
     EXPECT_EQ(t.bells(), 2);
+}
+
+// Under a Latin-1 locale é is one byte, and one key: it takes nothing that
+// follows with it.
+TEST(Keys, ALatin1CharacterIsOneKey)
+{
+    TempDirectory locales;
+    const std::string name = "en_US.ISO-8859-1";
+    const CommandResult made =
+        runCommand({"localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.path() + "/" + name});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    PtyTerminal::Options options;
+    options.environment = {{"LOCPATH", locales.path()}, {"LC_ALL", name}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes(
+        "1\xe9"
+        "2\xe9\xe9"
+        "3");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 123"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 3);
 }
 
 TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
