@@ -26,6 +26,22 @@ void expectLines(std::span<const RowCase> cases)
     }
 }
 
+struct FieldCase {
+    const char* name;
+    double value;
+    int width;
+    int decimals;
+    const char* text;
+};
+
+void expectFields(std::span<const FieldCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text);
+    }
+}
+
 TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
 {
     const RowCase cases[] = {
@@ -125,15 +141,8 @@ TEST(FormatTemplate, AnyTemplateDrivesTheLayout)
 
 TEST(FormatNumberField, FollowsTheRulesForFields)
 {
-    struct Case {
-        const char* name;
-        double value;
-        int width;
-        int decimals;
-        const char* text;
-    };
     const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {"half away from zero on the typed digits", 2.675, 7, 2, "   2.68"},
         {"binary value just below the half", 1.005, 7, 2, "   1.01"},
         {"half below one", 0.125, 7, 2, "   0.13"},
@@ -164,24 +173,14 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"not a number", std::nan(""), 7, 2, "    nan"},
         {"non-finite too wide", -inf, 3, 0, "***"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text);
-    }
+    expectFields(cases);
 }
 
 TEST(FormatNumberField, RoundsHalvesAwayFromZero)
 {
     // Halves where rounding to even would go down instead: the digit kept is
     // even (or an implicit 0), and nothing follows the 5.
-    struct Case {
-        const char* name;
-        double value;
-        int width;
-        int decimals;
-        const char* text;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         {"one decimal", 0.25, 8, 1, "     0.3"},
         {"no decimals", 2.5, 3, 0, "  3"},
         {"three decimals", 0.0125, 5, 3, "0.013"},
@@ -195,10 +194,7 @@ TEST(FormatNumberField, RoundsHalvesAwayFromZero)
         {"negative half to minus one", -0.5, 3, 0, " -1"},
         {"negative exponent form", -1.25e12, 7, 2, "-1.3e12"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text);
-    }
+    expectFields(cases);
 }
 
 }  // namespace
