@@ -124,6 +124,16 @@ struct JobControlShell : ::testing::Test {
         return -1;
     }
 
+    // The process is gone, or dead and not yet reaped.
+    static bool ended(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    }
+
     // The screen comes back as it was, and the entry goes on.
     ::testing::AssertionResult screenBackAndTyping()
     {
@@ -166,10 +176,23 @@ TEST_F(JobControlShell, SuspendAndResume)
 // be brought back to the foreground first.
 TEST_F(JobControlShell, ASuspendedProgramEndsByTheSignalItIsSent)
 {
+    const pid_t weirs = program();
+    ASSERT_GT(weirs, 0);
     t.sendBytes("\x1a");
     ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
-    t.type("kill %1; wait %1; echo status $?\r");
-    EXPECT_TRUE(t.waitForText("status 143")) << t.screen();
+    t.type("kill %1\r");
+    ASSERT_TRUE(t.waitUntil([&] { return ended(weirs); })) << "still there, stopped" << t.screen();
+    // The shell learns of it in its own time; it says so when asked.
+    ASSERT_TRUE(nextPrompt()) << t.screen();
+    bool told = false;
+    for (int asked = 0; asked < 20 && !told; ++asked) {
+        // The shell's answer, not the echo of the command: it works the sum out.
+        const std::string answered = "asked " + std::to_string(100 + asked);
+        t.type("jobs; echo asked $((100 + " + std::to_string(asked) + "))\r");
+        ASSERT_TRUE(t.waitForText(answered)) << t.screen();
+        told = t.screen().find("Terminated") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << t.screen();
     EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos) << "nothing written from the background";
 }
 
