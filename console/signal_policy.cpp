@@ -191,9 +191,10 @@ void SignalPolicy::stop(int signal)
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    sigset_t mask;
+    sigprocmask(SIG_UNBLOCK, &set, &mask);
     raise(signal);  // stopped here; the kernel discards it where no shell could continue us
-    sigprocmask(SIG_BLOCK, &set, nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     sigaction(signal, &ours, nullptr);
     // The continue that woke us is answered by whoever called this.
     sigset_t cont;
