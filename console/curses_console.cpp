@@ -278,9 +278,7 @@ struct CursesConsole::Session {
             if (!inBackground()) break;
             signals.stop(SIGTTOU);  // as a background job that touches the terminal is
         }
-        if (!isendwin()) endwin();
-        clearok(curscr, TRUE);
-        show();
+        repaint();
     }
 
     static bool terminalThere()
@@ -311,7 +309,7 @@ struct CursesConsole::Session {
             std::fwrite(text.data(), 1, text.size(), stdout);
         } else {
             const int below = static_cast<int>(rowsLeftBehind(rows));
-            putp(tiparm(tigetstr("cup"), std::min(below, LINES - 1), 0));
+            putp(tiparm(capability("cup").data(), std::min(below, LINES - 1), 0));
             if (below >= LINES) std::fputc('\n', stdout);
         }
         std::fflush(stdout);
@@ -358,7 +356,7 @@ struct CursesConsole::Session {
     // screen right again.
     void repaint()
     {
-        endwin();
+        if (!isendwin()) endwin();
         clearok(curscr, TRUE);
         show();
     }

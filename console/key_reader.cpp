@@ -122,6 +122,13 @@ std::optional<Key> KeyReader::ground(char32_t c)
 
 std::optional<Key> KeyReader::character(char32_t c)
 {
+    // Inside an escape or control sequence: an Escape begins a new one (no
+    // sequence ends in ESC), and a character no sequence can hold is a key.
+    if (state_ == State::Escape || state_ == State::CsiFirst || state_ == State::Csi ||
+        state_ == State::CsiIntermediate || state_ == State::Ss3 || state_ == State::Ss3Parameters) {
+        if (c == ESCAPE) return breakIn();
+        if (!isSequenceCharacter(c)) return abandon(c);
+    }
     switch (state_) {
     case State::Ground:
         return ground(c);
@@ -138,8 +145,6 @@ std::optional<Key> KeyReader::character(char32_t c)
             state_ = State::String;
             return std::nullopt;
         }
-        if (c == ESCAPE) return breakIn();  // Escape pressed twice: the first alone, the second pending
-        if (!isSequenceCharacter(c)) return abandon(c);
         return finish(REFUSED);  // an Alt chord
     case State::AfterLoneEscape:
         // Neither can start a number: the rest of a sequence whose Escape
@@ -173,20 +178,14 @@ std::optional<Key> KeyReader::character(char32_t c)
             state_ = State::CsiIntermediate;
             return std::nullopt;
         }
-        if (c == ESCAPE) return breakIn();
-        if (!isSequenceCharacter(c)) return abandon(c);
         return finish(REFUSED);  // the final byte, 0x40-0x7E
     case State::Ss3:
-        if (c == ESCAPE) return breakIn();  // no key ends in ESC
-        if (!isSequenceCharacter(c)) return abandon(c);
         if (isParameter(c)) {  // a modifier, as older terminals send it: ESC O 5 C
             state_ = State::Ss3Parameters;
             return std::nullopt;
         }
         return finish(keypadKey(c));
     case State::Ss3Parameters:
-        if (c == ESCAPE) return breakIn();
-        if (!isSequenceCharacter(c)) return abandon(c);
         if (isParameter(c)) return std::nullopt;
         return finish(REFUSED);
     case State::String:

@@ -9,9 +9,13 @@
 #include <vector>
 
 volatile std::sig_atomic_t pendingSignal = 0;
-volatile std::sig_atomic_t pendingJobControl = 0;
 
 namespace {
+
+// Job control asked for and not yet acted on: STOP_REQUESTED, CONTINUED.
+// Set only by the handler; read through SignalPolicy in the main flow, where
+// both signals are blocked.
+volatile std::sig_atomic_t pendingJobControl = 0;
 
 // Signals whose default action ends the process: caught, acted on in the
 // main flow, then re-raised. The real-time signals join them at run time.
@@ -32,6 +36,14 @@ constexpr std::sig_atomic_t CONTINUED = 2;
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 // Room for the crash handler to run on when the fault is a stack overflow.
 constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
+
+// Whether `what` was asked for, answering it.
+bool takeJobControl(std::sig_atomic_t what)
+{
+    const bool asked = pendingJobControl & what;
+    pendingJobControl = pendingJobControl & ~what;
+    return asked;
+}
 
 std::vector<int> caughtSignals()
 {
@@ -169,16 +181,12 @@ void SignalPolicy::release() noexcept
 
 bool SignalPolicy::stopRequested()
 {
-    const bool requested = pendingJobControl & STOP_REQUESTED;
-    pendingJobControl = pendingJobControl & ~STOP_REQUESTED;
-    return requested;
+    return takeJobControl(STOP_REQUESTED);
 }
 
 bool SignalPolicy::continued()
 {
-    const bool wasContinued = pendingJobControl & CONTINUED;
-    pendingJobControl = pendingJobControl & ~CONTINUED;
-    return wasContinued;
+    return takeJobControl(CONTINUED);
 }
 
 void SignalPolicy::stop(int signal)

@@ -38,9 +38,6 @@
 // The signal caught and not yet acted on, or 0. Set only by the handler;
 // the key wait reads it and unwinds.
 extern volatile std::sig_atomic_t pendingSignal;
-// Job control asked for and not yet acted on: STOP_REQUESTED, CONTINUED.
-// Set only by the handler; the key wait reads it through SignalPolicy.
-extern volatile std::sig_atomic_t pendingJobControl;
 
 class SignalPolicy {
 public:
