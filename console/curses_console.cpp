@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,9 +44,6 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // Woken time after time for input that is not there: the terminal has
 // stopped answering even if it still looks like one.
 constexpr int EMPTY_READS_LIMIT = 50;
-// Longer than any link splits a sequence the terminal sends: after such a
-// pause, what comes is a key of its own.
-constexpr std::chrono::milliseconds SEQUENCE_PAUSE{500};
 // What a byte that is no character of the locale is read as: one refused key.
 constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // What the numeric keypad sends in application mode. Curses would decode
@@ -56,17 +54,38 @@ constexpr const char* KEYPAD_SEQUENCES[] = {
     "\033Oy", "\033On", "\033Ok", "\033Om", "\033OM", "\033Oj", "\033Oo", "\033Ol", "\033OX",
 };
 
+// Whether the descriptor was opened through /dev/tty, which stands for the
+// controlling terminal whatever that is.
+bool isControllingTerminalAlias(const struct stat& file)
+{
+    struct stat alias {};
+    return stat("/dev/tty", &alias) == 0 && S_ISCHR(file.st_mode) && file.st_rdev == alias.st_rdev;
+}
+
+// Whether the descriptor is the process's controlling terminal.
+bool isControllingTerminal(int fd)
+{
+    return tcgetsid(fd) == getsid(0);
+}
+
 // Standard input and output are the same terminal: what is typed and what
-// is shown belong together.
+// is shown belong together. Either may be /dev/tty, which is the same as
+// the controlling terminal (`weirs </dev/tty` from a script).
 void checkTerminal()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
     struct stat input {};
     struct stat output {};
-    if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0 ||
-        input.st_rdev != output.st_rdev)
+    if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0)
         throw std::runtime_error("standard input and output must be the same terminal");
+    const bool inputAlias = isControllingTerminalAlias(input);
+    const bool outputAlias = isControllingTerminalAlias(output);
+    const bool same = inputAlias || outputAlias
+                          ? (inputAlias || isControllingTerminal(STDIN_FILENO)) &&
+                                (outputAlias || isControllingTerminal(STDOUT_FILENO))
+                          : input.st_rdev == output.st_rdev;
+    if (!same) throw std::runtime_error("standard input and output must be the same terminal");
 }
 
 // A capability of the terminal, or empty when it has none.
@@ -101,14 +120,44 @@ KeyReader::MouseReport mouseReportForm()
                                               : KeyReader::MouseReport::ThreeBytes;
 }
 
-// What puts the terminal's screen back in order after a crash: the
-// program's screen left, keypad off, cursor shown, attributes off.
-std::string screenReset()
+// Capabilities go out through tputs, which carries out their padding
+// (vt100's "$<2>"): written raw, the padding would be text on the screen.
+int putToStdout(int c)
+{
+    return std::putchar(c);
+}
+
+std::string* expansionTarget = nullptr;
+int putToExpansion(int c)
+{
+    expansionTarget->push_back(static_cast<char>(c));
+    return c;
+}
+
+// Sends the terminal's capability `name`, if it has it.
+void sendCapability(const char* name)
+{
+    const std::string_view value = capability(name);
+    if (!value.empty()) tputs(value.data(), 1, putToStdout);
+}
+
+// The bytes tputs sends for the capabilities `names`, for a place where
+// tputs cannot be called (a signal handler).
+std::string expandedCapabilities(std::span<const char* const> names)
 {
     std::string bytes;
-    for (const char* name : {"rmcup", "rmkx", "cnorm", "sgr0"}) bytes += capability(name);
+    expansionTarget = &bytes;
+    for (const char* name : names) {
+        const std::string_view value = capability(name);
+        if (!value.empty()) tputs(value.data(), 1, putToExpansion);
+    }
+    expansionTarget = nullptr;
     return bytes;
 }
+
+// What puts the terminal's own modes back as they were: the program's
+// screen left, keypad off, cursor shown, attributes off.
+constexpr const char* SCREEN_MODES_UNDONE[] = {"rmcup", "rmkx", "cnorm", "sgr0"};
 
 // An environment variable as it was found, to be put back.
 class ExportedVariable {
@@ -155,6 +204,10 @@ struct CursesConsole::Session {
     bool fullRedraw = false;  // after a resize: repaint everything once
     int emptyReads = 0;
     KeyReader keys;
+    // The pause that ends whatever is unfinished (see key_reader.h), and
+    // when the last byte came.
+    std::chrono::milliseconds keyPause{ESCAPE_DELAY_MS};
+    std::chrono::steady_clock::time_point lastByte;
     CharacterDecoder characters;
     bool alternateScreen = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool terminalGone = false;
@@ -197,7 +250,8 @@ struct CursesConsole::Session {
         keys = KeyReader(mouseReportForm());
         alternateScreen = !capability("smcup").empty() && !capability("rmcup").empty();
         wtimeout(pad, 0);  // reads never block inside curses: the key wait does
-        signals.takeOver(screenReset(), shellModes);
+        keyPause = std::chrono::milliseconds(get_escdelay());
+        signals.takeOver(expandedCapabilities(SCREEN_MODES_UNDONE), shellModes);
     }
 
     // Ctrl-S and Ctrl-Q are keys like any other: with the terminal's flow
@@ -226,27 +280,47 @@ struct CursesConsole::Session {
     {
         if (ended) return;
         ended = true;
-        // Suspended, the terminal is given back already; stopped and sent to
-        // the background, it is the shell's, and touching it would stop us.
-        if (!isendwin() && !inBackground()) {
+        // Suspended, the terminal is given back already.
+        if (isendwin()) {
+        } else if (inBackground()) {
+            giveBackFromTheBackground();
+        } else {
             std::vector<std::string> rows;
             try {
                 if (pad != nullptr && !terminalGone && terminalThere()) rows = screenRows();
             } catch (...) {
                 rows.clear();  // out of memory: leave without the table rather than not at all
             }
+            // What was typed for this program is not for the shell or the next one.
+            if (!terminalGone) tcflush(STDIN_FILENO, TCIFLUSH);
             curs_set(1);
             endwin();
             // Whatever another program set meanwhile: plain text, cursor shown.
             if (!terminalGone) {
-                const std::string normal = std::string(capability("sgr0")) + std::string(capability("cnorm"));
-                std::fwrite(normal.data(), 1, normal.size(), stdout);
+                sendCapability("sgr0");
+                sendCapability("cnorm");
             }
             leaveScreenBehind(rows);
         }
         exportedLines.restore();
         exportedColumns.restore();
         signals.release();  // a program started next inherits what the program was given
+    }
+
+    // Stopped from outside and ended in the background: the terminal's
+    // modes are the shell's now and stay so, but its screen modes (the
+    // program's screen, the keypad, the cursor) are still the program's.
+    // SIGTTOU held off, so that writing does not stop the process.
+    void giveBackFromTheBackground() noexcept
+    {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigset_t before;
+        sigprocmask(SIG_BLOCK, &ttou, &before);
+        for (const char* name : SCREEN_MODES_UNDONE) sendCapability(name);
+        std::fflush(stdout);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
     }
 
     // Another process group has the terminal: the shell, once this job was
@@ -263,20 +337,22 @@ struct CursesConsole::Session {
     {
         endwin();
         std::fflush(stdout);
-        signals.stop(SIGTSTP);
+        if (!signals.stop(SIGTSTP)) goneAway();
         takeTerminalBack();
     }
 
     // After a stop: waits, stopped, while in the background; ends when a
     // signal that ends the program came meanwhile; otherwise puts the
     // terminal's modes and the whole screen right again, since the shell
-    // set its own modes while the program was stopped.
+    // set its own modes while the program was stopped. A stop the kernel
+    // discards (no shell is left to continue an orphaned job) ends the
+    // program as a terminal gone would: waiting on would spin.
     void takeTerminalBack()
     {
         for (;;) {
             if (const int signal = signals.pendingCaught()) throw Interrupted{signal};
             if (!inBackground()) break;
-            signals.stop(SIGTTOU);  // as a background job that touches the terminal is
+            if (!signals.stop(SIGTTOU)) goneAway();  // as a background job that touches the terminal is
         }
         repaint();
     }
@@ -309,7 +385,7 @@ struct CursesConsole::Session {
             std::fwrite(text.data(), 1, text.size(), stdout);
         } else {
             const int below = static_cast<int>(rowsLeftBehind(rows));
-            putp(tiparm(capability("cup").data(), std::min(below, LINES - 1), 0));
+            tputs(tiparm(capability("cup").data(), std::min(below, LINES - 1), 0), 1, putToStdout);
             if (below >= LINES) std::fputc('\n', stdout);
         }
         std::fflush(stdout);
@@ -380,13 +456,9 @@ struct CursesConsole::Session {
     {
         for (;;) {
             const int code = wgetch(pad);
-            if (code == ERR) {
-                if (!characters.pending()) return keys.idle();
-                characters.reset();  // a character begun and never ended
-                if (const auto key = keys.character(REPLACEMENT_CHARACTER)) return key;
-                continue;
-            }
+            if (code == ERR) return keys.idle();
             emptyReads = 0;
+            lastByte = std::chrono::steady_clock::now();
             std::optional<Key> key;
             if (code == KEY_RESIZE) {
                 fullRedraw = true;
@@ -434,15 +506,38 @@ struct CursesConsole::Session {
                 continue;
             }
             if (!terminalThere()) goneAway();
+            // Something unfinished sleeps only until its pause ends it;
+            // otherwise the sleep lasts until a key comes.
+            timespec untilPause{};
+            const timespec* timeout = nullptr;
+            if (unfinished()) {
+                const auto left = lastByte + keyPause - std::chrono::steady_clock::now();
+                if (left <= std::chrono::nanoseconds::zero()) {
+                    if (const auto key = pauseEnded()) return *key;
+                    continue;
+                }
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                untilPause = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+                timeout = &untilPause;
+            }
             pollfd input{STDIN_FILENO, POLLIN, 0};
-            const auto asleep = std::chrono::steady_clock::now();
             // The signals the program acts on are let through only while asleep here.
-            if (ppoll(&input, 1, nullptr, signals.waitMask()) > 0 && nothingWaiting() &&
+            if (ppoll(&input, 1, timeout, signals.waitMask()) > 0 && nothingWaiting() &&
                 ++emptyReads > EMPTY_READS_LIMIT)
                 goneAway();
-            if (std::chrono::steady_clock::now() - asleep >= SEQUENCE_PAUSE)
-                if (const auto key = keys.pause()) return *key;
         }
+    }
+
+    // Part of a key has come and its end not yet.
+    bool unfinished() const { return keys.inSequence() || characters.pending(); }
+
+    // The pause has passed since the last byte: what was begun is one
+    // refused key.
+    std::optional<Key> pauseEnded()
+    {
+        if (!characters.pending()) return keys.pause();
+        characters.reset();
+        return keys.character(REPLACEMENT_CHARACTER);
     }
 
     Key waitKey()

@@ -63,15 +63,11 @@ Key keypadKey(char32_t c)
 std::optional<Key> KeyReader::finish(Key key)
 {
     state_ = State::Ground;
-    const bool silent = answered_;
-    answered_ = false;
-    if (silent) return std::nullopt;
     return key;
 }
 
 std::optional<Key> KeyReader::abandon(char32_t c)
 {
-    answered_ = false;
     return ground(c);
 }
 
@@ -146,15 +142,6 @@ std::optional<Key> KeyReader::character(char32_t c)
             return std::nullopt;
         }
         return finish(REFUSED);  // an Alt chord
-    case State::AfterLoneEscape:
-        // Neither can start a number: the rest of a sequence whose Escape
-        // came too late to be seen with it.
-        if (c == '[' || c == 'O') {
-            answered_ = true;
-            state_ = c == '[' ? State::CsiFirst : State::Ss3;
-            return std::nullopt;
-        }
-        return ground(c);
     case State::CsiFirst:
         if (c == 'M') {
             state_ = State::FixedBytes;
@@ -205,10 +192,7 @@ std::optional<Key> KeyReader::character(char32_t c)
 
 std::optional<Key> KeyReader::decoded(const Key& key)
 {
-    if (state_ == State::Ground || state_ == State::AfterLoneEscape) {
-        state_ = State::Ground;
-        return key;
-    }
+    if (state_ == State::Ground) return key;
     // Escape and a key curses knows (Alt with a function key), or a known
     // key breaking into a sequence: one refused key all the same.
     return finish(REFUSED);
@@ -216,7 +200,6 @@ std::optional<Key> KeyReader::decoded(const Key& key)
 
 void KeyReader::mouseReportStarted()
 {
-    answered_ = false;
     if (mouse_ == MouseReport::ThreeBytes) {
         state_ = State::FixedBytes;
         bytesLeft_ = MOUSE_REPORT_BYTES;
@@ -227,10 +210,6 @@ void KeyReader::mouseReportStarted()
 
 std::optional<Key> KeyReader::idle()
 {
-    if (state_ == State::Escape) {
-        state_ = State::AfterLoneEscape;
-        return REFUSED;
-    }
     // rxvt ends its shifted keys in '$' (ESC [ 3 $): a sequence that stops
     // after an intermediate byte has ended.
     if (state_ == State::CsiIntermediate) return finish(REFUSED);
@@ -239,7 +218,6 @@ std::optional<Key> KeyReader::idle()
 
 std::optional<Key> KeyReader::pause()
 {
-    if (state_ == State::AfterLoneEscape) state_ = State::Ground;
     if (!inSequence()) return std::nullopt;
     return finish(REFUSED);
 }

@@ -25,15 +25,21 @@
 // | ESC and a character with it (Alt)       | Other                        |
 // | a control character inside a sequence  | the sequence dropped, the    |
 // |                                         | control a key of its own     |
-// | ESC alone, nothing after it             | Other; a '[' or 'O' coming   |
-// |                                         | later still starts a         |
-// |                                         | sequence (a slow link), but  |
-// |                                         | not after a long pause       |
 // | curses' mouse prefix (kmous)            | Other; the rest of the       |
 // |                                         | report is consumed           |
 // | Ctrl-L                                  | Repaint                      |
 // | U+2212 MINUS SIGN                       | '-'                          |
 // | any other character beyond ASCII        | Other                        |
+//
+// One pause ends everything unfinished: a lone Escape, a sequence without
+// its final byte (ESC [, ESC O, a CSI's parameters), a string (OSC, DCS,
+// SOS, PM, APC: the program asks the terminal nothing, so no string is ever
+// a reply: one still open is an Alt chord such as Alt+]) and, in the key
+// source, a character begun. The pause is the escape delay (curses'
+// ESCDELAY, 25 ms unless the user set it), measured from the last byte: far
+// shorter than the gap between two typed keys. What has come by then is one
+// refused key, and what comes after it is a key of its own; the parts of
+// one key that come within the pause of each other are one key.
 //
 // Pure: it holds only the state of a sequence begun.
 class KeyReader {
@@ -50,15 +56,15 @@ public:
     std::optional<Key> decoded(const Key& key);
     // Curses saw its mouse prefix; the rest of the report follows.
     void mouseReportStarted();
-    // Nothing more is waiting to be read: an Escape still pending is alone,
-    // and a sequence stopped after an intermediate byte has ended.
+    // Nothing more is waiting to be read: a sequence stopped after an
+    // intermediate byte has ended.
     std::optional<Key> idle();
-    // Nothing came for longer than any link splits a sequence: what was
-    // begun has ended, and an Escape that stood alone joins nothing more.
+    // The pause has passed since the last byte: what was begun has ended,
+    // as one refused key.
     std::optional<Key> pause();
 
     // Whether part of a sequence has been read and its end not yet.
-    bool inSequence() const { return state_ != State::Ground && state_ != State::AfterLoneEscape; }
+    bool inSequence() const { return state_ != State::Ground; }
     // Whether what comes next are raw bytes, not characters (the old mouse
     // report's coordinates).
     bool takesBytes() const { return state_ == State::FixedBytes; }
@@ -67,7 +73,6 @@ private:
     enum class State {
         Ground,
         Escape,           // ESC read, nothing after it yet
-        AfterLoneEscape,  // ESC stood alone; '[' or 'O' now is the rest of it
         Csi,              // ESC [ read: parameters
         CsiIntermediate,  // intermediate bytes read
         CsiFirst,         // ESC [ read, nothing after it: 'M' is the old mouse report
@@ -78,8 +83,7 @@ private:
         FixedBytes,       // a fixed count of bytes still to come (old mouse report)
     };
     std::optional<Key> ground(char32_t c);
-    // Ends the sequence: one refused key, or nothing when its start was
-    // already answered (after a lone Escape).
+    // Ends the sequence as `key`.
     std::optional<Key> finish(Key key);
     // An Escape breaking into the sequence: the sequence ends refused, and
     // a new one begins.
@@ -90,6 +94,5 @@ private:
 
     MouseReport mouse_;
     State state_ = State::Ground;
-    bool answered_ = false;  // the sequence's Escape has had its beep
     int bytesLeft_ = 0;      // in FixedBytes
 };

@@ -58,6 +58,7 @@ struct CrashReset {
     char bytes[256];
     std::size_t length;
     termios modes;
+    struct sigaction before[NSIG];  // the actions there before, to hand the signal on to
     volatile std::sig_atomic_t armed;
 };
 CrashReset crashReset{};
@@ -73,16 +74,27 @@ extern "C" void recordJobControl(int signal)
     pendingJobControl = pendingJobControl | (signal == SIGTSTP ? STOP_REQUESTED : CONTINUED);
 }
 
-// Runs with its own action already reset to the default (SA_RESETHAND) and
-// the signal not blocked (SA_NODEFER): the raise ends the process at once.
-extern "C" void resetTerminalAndDie(int signal)
+// Gives the terminal back, then hands the signal to the action that was
+// there before: a sanitizer's handler, called as the kernel would, so that
+// its report of the fault is not lost; or the default, by raising it again
+// (the signal is not blocked here: SA_NODEFER), which ends the process.
+extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* context)
 {
     if (crashReset.armed) {
+        crashReset.armed = 0;
         const ssize_t written = write(STDOUT_FILENO, crashReset.bytes, crashReset.length);
         static_cast<void>(written);
         tcsetattr(STDIN_FILENO, TCSANOW, &crashReset.modes);
     }
-    raise(signal);
+    const struct sigaction& before = crashReset.before[signal];
+    sigaction(signal, &before, nullptr);
+    if (before.sa_flags & SA_SIGINFO) {
+        before.sa_sigaction(signal, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(signal);
+    } else {
+        raise(signal);
+    }
 }
 
 using Signals = std::span<const int>;
@@ -108,18 +120,22 @@ void restoreActions(Signals signals, const Actions& actions)
     for (const int s : signals) sigaction(s, &actions[s], nullptr);
 }
 
-// Installs `handler` for each signal not ignored at start (nohup), with
-// `blocked` held off while it runs.
-void install(Signals signals, const Actions& startActions, void (*handler)(int), int flags,
-             Signals blocked = {})
+// Installs `action` for each signal not ignored at start (nohup).
+void install(Signals signals, const Actions& startActions, const struct sigaction& action)
+{
+    for (const int s : signals)
+        if (startActions[s].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
+}
+
+// An action that runs `handler`, with `blocked` held off while it runs.
+struct sigaction actionOf(void (*handler)(int), int flags, Signals blocked = {})
 {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     addAll(action.sa_mask, blocked);
     action.sa_flags = flags;
-    for (const int s : signals)
-        if (startActions[s].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
+    return action;
 }
 
 }  // namespace
@@ -142,7 +158,7 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     removeAll(waitMask_, JOB_CONTROL_SIGNALS);
     // Before curses starts: it installs its own TSTP handler only where it
     // finds the default.
-    install(JOB_CONTROL_SIGNALS, startActions_, recordJobControl, 0, JOB_CONTROL_SIGNALS);
+    install(JOB_CONTROL_SIGNALS, startActions_, actionOf(recordJobControl, 0, JOB_CONTROL_SIGNALS));
 }
 
 SignalPolicy::~SignalPolicy()
@@ -155,6 +171,7 @@ void SignalPolicy::takeOver(std::string_view resetBytes, const termios& shellMod
     crashReset.length = std::min(resetBytes.size(), sizeof crashReset.bytes);
     std::memcpy(crashReset.bytes, resetBytes.data(), crashReset.length);
     crashReset.modes = shellModes;
+    for (const int s : CRASH_SIGNALS) crashReset.before[s] = startActions_[s];
     crashReset.armed = 1;
     crashStack_.resize(CRASH_STACK_SIZE);
     stack_t stack{};
@@ -162,8 +179,12 @@ void SignalPolicy::takeOver(std::string_view resetBytes, const termios& shellMod
     stack.ss_size = crashStack_.size();
     sigaltstack(&stack, &startStack_);
     // No SA_RESTART: the key wait comes back at once.
-    install(caught_, startActions_, recordSignal, 0);
-    install(CRASH_SIGNALS, startActions_, resetTerminalAndDie, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+    install(caught_, startActions_, actionOf(recordSignal, 0));
+    struct sigaction crash {};
+    crash.sa_sigaction = resetTerminalAndHandOn;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    install(CRASH_SIGNALS, startActions_, crash);
 }
 
 void SignalPolicy::release() noexcept
@@ -189,7 +210,7 @@ bool SignalPolicy::continued()
     return takeJobControl(CONTINUED);
 }
 
-void SignalPolicy::stop(int signal)
+bool SignalPolicy::stop(int signal)
 {
     struct sigaction ours {};
     struct sigaction byDefault {};
@@ -209,9 +230,10 @@ void SignalPolicy::stop(int signal)
     sigemptyset(&cont);
     sigaddset(&cont, SIGCONT);
     const timespec now{0, 0};
-    while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) {
-    }
+    bool wasContinued = false;
+    while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) wasContinued = true;
     continued();
+    return wasContinued;
 }
 
 int SignalPolicy::pendingCaught() const

@@ -25,7 +25,8 @@
 // | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
 // |                                           | reset by async-signal-safe calls  |
 // |                                           | (on a stack of its own), then the |
-// |                                           | default action                    |
+// |                                           | action there before (a            |
+// |                                           | sanitizer's, or the default)      |
 //
 // The caught signals, WINCH, TSTP and CONT are blocked everywhere but inside the
 // key wait, which lets them through atomically (ppoll's mask), so that one
@@ -67,8 +68,10 @@ public:
     bool stopRequested();
     bool continued();
     // Stops the process as `signal` (TSTP, or TTOU for a background job that
-    // must not touch the terminal) would; returns once it is continued.
-    void stop(int signal);
+    // must not touch the terminal) would; returns once it is continued, true,
+    // or at once, false, when the kernel discarded the stop (an orphaned
+    // process group: no shell is left to continue it).
+    bool stop(int signal);
     // A caught signal that came while the program could not take it (it was
     // stopped), or 0.
     int pendingCaught() const;

@@ -6,21 +6,20 @@
 // characters), the Linux console's ESC [ [ and one, an SS3 (ESC O, any
 // parameters 0x30-0x3F, and one character, or a new ESC breaking in), a
 // string (ESC and one of ] P X ^ _, up to BEL or ESC \), the same begun by
-// their 8-bit forms, an Alt chord (ESC and a character), a lone Escape (ESC,
-// then nothing waiting), and what follows curses' mouse prefix. A control
-// character or one beyond ASCII inside a CSI or an SS3 drops the sequence
-// and is a key of its own. Nothing waiting also ends a CSI
-// stopped after an intermediate; a long pause ends any sequence begun, and
-// after it a lone Escape no longer joins what follows. Each sequence that
-// ends gives exactly one key: the keypad's for an SS3 without parameters it
-// knows, otherwise a refused one, given already when a lone Escape was seen
-// alone; a key curses decoded outside a sequence comes out as it is. Every
+// their 8-bit forms, an Alt chord (ESC and a character), and what follows
+// curses' mouse prefix. A control character or one beyond ASCII inside a CSI
+// or an SS3 drops the sequence and is a key of its own. Nothing waiting ends
+// only a CSI stopped after an intermediate; the pause ends every sequence
+// begun (a lone Escape, a string, a CSI without its final byte), and what
+// follows it is read afresh. Each sequence that ends gives exactly one key:
+// the keypad's for an SS3 without parameters it knows, otherwise a refused
+// one; a key curses decoded outside a sequence comes out as it is. Every
 // call returns at once (libFuzzer's -timeout stops one that does not).
 //
 // Input: the first byte's low bit picks the mouse report's form; then 0xFF
 // is nothing waiting (idle), 0xFE and a selector curses' mouse prefix, a key
-// it decoded or a long pause, anything else characters, UTF-8 decoded where it is valid and one
-// code point a byte where it is not.
+// it decoded or the pause, anything else characters, UTF-8 decoded where it
+// is valid and one code point a byte where it is not.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,10 +88,6 @@ public:
         switch (state_) {
         case State::Ground:
             return ground(c, key);
-        case State::LoneEscape:
-            if (c == '[' || c == 'O') return continueSequence(c == '[' ? State::CsiFirst : State::Ss3, key);
-            state_ = State::Ground;
-            return ground(c, key);
         case State::Escape:
             if (c == '[' || c == 'O') return continueSequence(c == '[' ? State::CsiFirst : State::Ss3, key);
             if (startsString(c)) return continueSequence(State::String, key);
@@ -135,8 +130,7 @@ public:
 
     void decoded(const Key& given, const std::optional<Key>& key)
     {
-        if (state_ == State::Ground || state_ == State::LoneEscape) {
-            state_ = State::Ground;
+        if (state_ == State::Ground) {
             check(key == given, "a key curses decoded outside a sequence comes out as it is");
             return;
         }
@@ -158,32 +152,24 @@ public:
     void idle(const std::optional<Key>& key)
     {
         if (state_ == State::CsiIntermediate) return end(key, {Key::Kind::Other});
-        if (state_ != State::Escape) {
-            check(!key, "nothing waiting gives a key only after a lone Escape or an intermediate");
-            return;
-        }
-        check(key == Key{Key::Kind::Other}, "a lone Escape is one refused key at the pause");
-        keys_ = 1;
-        state_ = State::LoneEscape;
+        check(!key, "nothing waiting gives a key only after an intermediate");
     }
 
     void pause(const std::optional<Key>& key)
     {
-        if (state_ == State::LoneEscape) state_ = State::Ground;
         if (state_ == State::Ground) {
-            check(!key, "a long pause outside a sequence gives no key");
+            check(!key, "the pause outside a sequence gives no key");
             return;
         }
         end(key, {Key::Kind::Other});
     }
 
-    bool inSequence() const { return state_ != State::Ground && state_ != State::LoneEscape; }
+    bool inSequence() const { return state_ != State::Ground; }
 
 private:
     enum class State {
         Ground,
         Escape,
-        LoneEscape,
         CsiFirst,
         Csi,
         CsiIntermediate,

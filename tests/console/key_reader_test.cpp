@@ -11,7 +11,7 @@ namespace {
 // Feeds a script to a fresh reader and writes down the keys it gives, one
 // letter or character a key: the character itself for a character key,
 // R Return, S Space, B Backspace, L Repaint, x a refused key. In the
-// script, '|' stands for nothing more waiting, '=' for a long pause, '@' for
+// script, '|' stands for nothing more waiting, '=' for the pause (the escape delay) passing, '@' for
 // curses' mouse prefix and '^' for a key curses decoded itself (an arrow).
 std::string keysOf(std::u32string_view script,
                    KeyReader::MouseReport mouse = KeyReader::MouseReport::ThreeBytes)
@@ -96,26 +96,41 @@ TEST(KeyReader, EverySequenceIsOneRefusedKey)
         {"mouse report after curses' prefix", U"1@ 5!2", "1x2"},
         {"Linux console F1", U"1\x1b[[A2", "1x2"},
         {"bracketed paste", U"1\x1b[200~34\x1b[201~2", "1x34x2"},
-        {"lone Escape", U"1\x1b|2", "1x2"},
-        {"Escape twice", U"1\x1b\x1b|2", "1xx2"},
-        {"Delete split by a pause", U"1\x1b|[3~2", "1x2"},
-        {"keypad Enter split by a pause", U"1\x1b|OM2", "1x2"},
-        {"later characters after a lone Escape are keys", U"\x1b|12", "x12"},
+        {"lone Escape", U"1\x1b=2", "1x2"},
+        {"Escape twice", U"1\x1b\x1b=2", "1xx2"},
+        {"Delete split within the pause", U"1\x1b|[3~2", "1x2"},
+        {"keypad Enter split within the pause", U"1\x1b|OM2", "1R2"},
+        {"after the pause the rest of a split Delete is keys of its own", U"1\x1b=[3~2", "1x[3~2"},
+        {"later characters after a lone Escape are keys", U"\x1b=12", "x12"},
         {"a new sequence breaks into one", U"1\x1b[1\x1b[A2", "1xx2"},
         {"a control character inside a sequence is a key of its own", U"1\x1b[1\r2", "1R2"},
         {"a window title reply (OSC)", U"1\x1b]0;title\a2", "1x2"},
         {"a DCS reply ended by ESC \\", U"1\x1bP1$r0m\x1b\\2", "1x2"},
         {"8-bit CSI", U"1\u009b1~2", "1x2"},
         {"8-bit OSC and terminator", U"1\u009d0;t\u009c2", "1x2"},
-        {"a long pause ends a string", U"1\x1b]0;t=2", "1x2"},
+        {"the pause ends a string", U"1\x1b]0;t=2", "1x2"},
         {"a new sequence breaks into SS3", U"1\x1bO\x1b[1;5P2", "1xx2"},
-        {"a new sequence breaks into a split SS3", U"\x1b|O\x1b|4", "xx4"},
+        {"a new sequence breaks into a split SS3", U"\x1b|O\x1b=4", "xx4"},
         {"Alt with a key curses knows", U"1\x1b^2", "1x2"},
         {"SS3 with a modifier", U"1\x1bO2E\x1bO5C2", "1xx2"},
         {"rxvt's Shift-Delete ends in an intermediate", U"1\x1b[3$|5", "1x5"},
-        {"a long pause ends a split sequence", U"1\x1b[1=2", "1x2"},
-        {"after a long pause a lone Escape joins nothing", U"\x1b|=[O", "x[O"},
+        {"the pause ends a split sequence", U"1\x1b[1=2", "1x2"},
+        {"after the pause a lone Escape joins nothing", U"\x1b|=[O", "x[O"},
+        {"Escape, [ and 0 each after the pause", U"\x1b=[=0", "x[0"},
         {"a known key stands alone", U"1^2", "1x2"},
+    };
+    expectKeys(cases);
+}
+
+// Terminals that send Alt as an Escape prefix: the chords that begin a
+// sequence or a string end at the pause, and what is typed next is itself.
+TEST(KeyReader, AltChordsEndAtThePause)
+{
+    const Case cases[] = {
+        {"Alt+]", U"\x1b]=.5", "x.5"},      {"Alt+[", U"\x1b[=.5", "x.5"},
+        {"Alt+Shift+O", U"\x1bO=.5", "x.5"}, {"Alt+Shift+P", U"\x1bP=.5", "x.5"},
+        {"Alt+Shift+X", U"\x1bX=.5", "x.5"}, {"Alt+^", U"\x1b^=.5", "x.5"},
+        {"Alt+_", U"\x1b_=.5", "x.5"},
     };
     expectKeys(cases);
 }

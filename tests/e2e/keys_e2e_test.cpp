@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
@@ -13,6 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace weirs_screen;
+
+// A sequence as a failure message can show it.
+std::string printableForTrace(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes) out += c == '\x1b' ? std::string("ESC ") : std::string(1, c);
+    return out;
+}
 
 // What terminals send, by the key: tmux, GNU screen, xterm, the Linux console.
 struct Sequence {
@@ -37,6 +46,7 @@ const Sequence SEQUENCES[] = {
     {"SGR mouse press and release", "\x1b[<0;12;5M\x1b[<0;12;5m", "12", 2},
     {"old mouse report", "\x1b[M 15", "12", 1},
     {"old mouse report beyond column 95", "\x1b[M \xe0!", "12", 1},
+    {"old mouse report whose coordinates read as UTF-8", "\x1b[M \xc3\xa9", "12", 1},
     {"window title reply", "\x1b]0;title 42\x07", "12", 1},
     {"8-bit CSI",
      "\xc2\x9b"
@@ -139,21 +149,77 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
     }
 }
 
-TEST(Keys, ASequenceSplitByASlowLinkIsStillOneKey)
+// The parts of one key that come within the pause of each other are one
+// key, however the link splits them; the pause is the user's ESCDELAY.
+TEST(Keys, PartsOfAKeyWithinThePauseAreOneKey)
 {
+    struct Case {
+        const char* name;
+        const char* first;   // sent, then read by the program before...
+        const char* second;  // ...the rest comes, then a 2
+        const char* entry;
+        int bells;
+    };
+    const Case cases[] = {
+        {"a keypad digit split after its Escape", "\x1b", "Op", " 02", 0},
+        {"a Delete split after its Escape", "\x1b", "[3~", " 2", 1},
+        {"a minus sign split after its first byte", "\xe2", "\x88\x92", " -2", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.environment = {{"LC_ALL", "C.UTF-8"}, {"ESCDELAY", "3000"}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes(c.first);
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 0) << "ended before the user's pause";
+        t.sendBytes(c.second);
+        t.type("2");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(c.entry))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), c.bells);
+    }
+}
+
+// Sends each part at a person's pace: the next one 150 ms after the last,
+// and never before the program has answered the last with its beeps.
+void typeAtAPersonsPace(PtyTerminal& t, std::initializer_list<std::pair<const char*, int>> partsAndBeeps)
+{
+    int bells = t.bells();
+    for (const auto& [part, beeps] : partsAndBeeps) {
+        const auto sent = std::chrono::steady_clock::now();
+        t.sendBytes(part);
+        bells += beeps;
+        ASSERT_TRUE(t.waitForBells(bells)) << t.screen();
+        std::this_thread::sleep_until(sent + 150ms);
+    }
+}
+
+// What is unfinished ends after the escape delay, not half a second: a key
+// typed 150 ms after an Alt chord is typed as itself, never eaten, never
+// joined to a number. Alt as an Escape prefix, as most emulators send it.
+TEST(Keys, AKeyTypedAfterAnAltChordIsItself)
+{
+    const char* chords[] = {"\x1b]", "\x1b[", "\x1bO", "\x1bP", "\x1bX", "\x1b^", "\x1b_"};
     PtyTerminal t;
     ASSERT_TRUE(tableReady(t));
-    t.type("1");
-    t.sendBytes("\x1b");
-    // The Escape is answered alone, after the escape delay...
-    ASSERT_TRUE(t.waitForBells(1)) << t.screen();
-    ASSERT_TRUE(t.waitForIdle());
-    // ...and the rest of the Delete comes later.
-    t.sendBytes("[3~");
-    t.type("2");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
-    EXPECT_EQ(t.bells(), 1);
+    for (const char* chord : chords) {
+        SCOPED_TRACE(printableForTrace(chord));
+        const int before = t.bells();
+        typeAtAPersonsPace(t, {{chord, 1}, {".", 0}, {"5", 0}});
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" .5"))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), before + 1) << "one refused key for the chord";
+        t.type("\x7f\x7f");
+        ASSERT_TRUE(t.waitForRow(10, fullRow("")) && t.waitForCursor(10, 2)) << t.screen();
+    }
+    // The row a person meant: coeff 3.33, not 333.
+    typeAtAPersonsPace(t, {{"\r10\r3", 0}, {"\x1b[", 1}, {".33\r1\r", 0}});
+    EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+    // Escape, [ and 0 typed apart: each a key of its own.
+    typeAtAPersonsPace(t, {{"\x1b", 1}, {"[", 1}, {"0", 0}});
+    EXPECT_TRUE(t.waitForRow(11, fullRow(" 0"))) << t.screen();
 }
 
 TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
@@ -192,6 +258,10 @@ TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
         EXPECT_TRUE(t.waitForRow(11, fullRow(" +1"))) << t.screen();
         EXPECT_TRUE(t.waitForIdle());
         EXPECT_EQ(t.bells(), 1) << "only the minus after a digit is refused" << t.screen();
+        t.type("\x7f\x7f");
+        keypad("9876543210");
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" 9876543210"))) << "every digit" << t.screen();
+        t.type(std::string(10, '\x7f'));
         // The codes themselves, whatever mode the emulator is in.
         t.type("\x7f\x7f");
         t.sendBytes("\x1bOq\x1bOp");
