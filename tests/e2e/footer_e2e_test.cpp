@@ -119,6 +119,36 @@ TEST(MenuProgram, ItsAbsenceIsReported)
     }
 }
 
+// A paste at the footer whose text holds a space leaves at the space; the
+// rest of it was typed for weirs, and neither the menu program nor the
+// shell after weirs ever reads it.
+TEST(MenuProgram, NothingTypedAheadOutlivesTheProgram)
+{
+    const std::string reader = "echo next reads; read line; echo \"next got [$line]\"\n";
+    struct Case {
+        const char* name;
+        bool menuPresent;
+    };
+    const Case cases[] = {{"the menu program", true}, {"the shell, with no menu program", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory suite;
+        if (c.menuPresent) suite.writeScript("TOSKAV", reader);
+        PtyTerminal::Options options = withSuiteOnPath(suite.path());
+        options.program = "/bin/sh";
+        options.arguments = {"-c", "\"$WEIRS\"; " + (c.menuPresent ? std::string("exit 9") : reader)};
+        options.environment.emplace_back("WEIRS", WEIRS_PROGRAM);
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r\r");
+        ASSERT_TRUE(footerReady(t));
+        t.sendBytes("12 touch x\r");
+        ASSERT_TRUE(t.waitForText("next reads")) << t.screen();
+        t.type("end\r");
+        EXPECT_TRUE(t.waitForText("next got [end]")) << t.screen();
+    }
+}
+
 // Waiting for a key costs no processor time: checked over two seconds.
 TEST(Waiting, UsesNoProcessorTime)
 {
