@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "console/printable.h"
+
 namespace {
 
 TEST(ProgramCandidates, OwnDirectoryFirstThenPath)
@@ -143,6 +145,29 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A reason names a file, and so can carry any byte a file name can: what
+// reaches the terminal is printable ASCII only.
+TEST(Printable, ShowsEveryByteOutsidePrintableAsciiAsAQuestionMark)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"printable ASCII is kept, space to tilde", " az~/:", " az~/:"},
+        {"an escape sequence", "\x1b[7mX", "?[7mX"},
+        {"NUL and the other controls", std::string("a\0b\r\n\t\x1f", 7), "a?b????"},
+        {"DEL", "\x7f", "?"},
+        {"a C1 control and a UTF-8 character, byte by byte", "\x9b\xc3\xa9", "???"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(printable(c.text), c.shown);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A menu program that is there but cannot be started: the message names
-// the file and why, and the status is 126.
+// the file and why, the status is 126, and nothing in the message can
+// drive the terminal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -62,6 +64,29 @@ TEST(MenuProgram, OneThatIsThereButCannotRunIsNamedWithTheReason)
                   std::string::npos)
             << t.screen();
     }
+}
+
+// A folder named with an escape sequence, as a file name may be: written
+// raw, it would turn the rest of the message to reverse video.
+TEST(MenuProgram, ControlBytesInItsPathAreNotWrittenRaw)
+{
+    TempDirectory suite;
+    const std::string folder = suite.path() + "/\x1b[7mX";
+    std::filesystem::create_directory(folder);
+    const std::string menu = folder + "/TOSKAV";
+    std::ofstream(menu) << "#!/bin/sh\nexit 0\n";
+    chmod(menu.c_str(), 0644);
+    PtyTerminal t(weirs_screen::withSuiteOnPath(folder));
+    EXPECT_EQ(leaveForTheMenuProgram(t), 126);
+    const std::string rows = allRows(t);
+    const std::string opening = "weirs: cannot start the menu program TOSKAV: ";
+    const auto start = rows.find(opening);
+    ASSERT_NE(start, std::string::npos) << t.screen();
+    EXPECT_EQ(rows.find(suite.path() + "/?[7mX/TOSKAV: Permission denied"), start + opening.size())
+        << t.screen();
+    // The message's rows, and the one the cursor went on to.
+    for (int r = static_cast<int>(start / 80) + 1; r <= 25; ++r)
+        EXPECT_TRUE(t.plainRow(r)) << "row " << r << t.screen();
 }
 
 }  // namespace
