@@ -61,6 +61,19 @@ TEST(CommandLine, AFailedWriteIsReported)
     }
 }
 
+// Started with an empty argv (argc 0), the program runs as with no
+// arguments. Linux has passed an empty name instead since 5.18; older
+// kernels and other systems do not.
+TEST(CommandLine, AnEmptyArgvIsNoArguments)
+{
+    PtyTerminal::Options options;
+    options.program = EMPTY_ARGV_PROGRAM;
+    options.arguments = {WEIRS_PROGRAM};
+    PtyTerminal t(options);
+    EXPECT_TRUE(weirs_screen::tableReady(t));
+    EXPECT_FALSE(t.exited());
+}
+
 TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)
 {
     for (const auto& c : CASES) {
