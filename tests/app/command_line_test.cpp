@@ -58,4 +58,13 @@ TEST(ArgumentsAfterName, NeverReachPastArgv)
     }
 }
 
+// Each option has a line of its own in the list that says what it does.
+TEST(Usage, DescribesBothOptions)
+{
+    for (const std::string_view option : {"\n  --help ", "\n  --version "}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(USAGE.find(option), std::string_view::npos) << USAGE;
+    }
+}
+
 }  // namespace
