@@ -22,6 +22,12 @@ const std::string_view USAGE =
     "\n"
     "See weirs(1).\n";
 
+std::span<const char* const> argumentsAfterName(int argc, const char* const* argv)
+{
+    if (argc < 1) return {};
+    return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
 CommandLine readCommandLine(std::span<const char* const> arguments)
 {
     for (const std::string_view argument : arguments) {

@@ -12,6 +12,10 @@ struct CommandLine {
     std::string refused;  // the argument not understood, as given
 };
 
+// The arguments after the program's name in main's argc and argv. A
+// program started with an empty argv has argc 0 and no name either.
+std::span<const char* const> argumentsAfterName(int argc, const char* const* argv);
+
 // Reads the arguments after the program's name, in order: the first that
 // is --help or --version decides, and the first other one is refused.
 CommandLine readCommandLine(std::span<const char* const> arguments);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <span>
 
 #include "app/command_line.h"
 #include "app/weir_table.h"
@@ -34,8 +33,7 @@ int written()
 
 int main(int argc, char** argv)
 {
-    const CommandLine commandLine =
-        readCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    const CommandLine commandLine = readCommandLine(argumentsAfterName(argc, argv));
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);

@@ -18,6 +18,8 @@ std::string ownDirectory();
 
 // Replaces the process with the first candidate that can be started, as
 // `name` with no arguments, as a shell would: a file that is not in an
-// executable format runs under /bin/sh. Returns only when none could be,
-// with the first found candidate's reason (127 when none was found).
-ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates);
+// executable format runs under `shell`. Returns only when none could be,
+// with the first found candidate's reason, naming it (126), or 127 when no
+// candidate exists. The shell can be named so that its absence can be tried.
+ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
+                                 const std::string& shell = "/bin/sh");

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "console/printable.h"
+
 namespace {
 
 TEST(ProgramCandidates, OwnDirectoryFirstThenPath)
@@ -39,14 +41,14 @@ struct Outcome {
     std::string reason;
 };
 
-Outcome startIn(const std::vector<std::string>& candidates)
+Outcome startIn(const std::vector<std::string>& candidates, const std::string& shell)
 {
     int fds[2];
     if (pipe(fds) != 0) return {-1, "pipe"};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const ProgramNotStarted failure = replaceProcess("M", candidates);
+        const ProgramNotStarted failure = replaceProcess("M", candidates, shell);
         const std::string reason = failure.what();
         const ssize_t written = write(fds[1], reason.data(), reason.size());
         _exit(written < 0 ? 1 : failure.exitStatus);
@@ -80,12 +82,21 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
     const std::string loop = dir + "/loop";
     symlink(loop.c_str(), loop.c_str());
     const std::string missing = dir + "/missing";
+    const std::string dangling = dir + "/dangling";
+    symlink(missing.c_str(), dangling.c_str());
+    const std::string noInterpreter = file("no-interpreter", "#!/no/such -x\nexit 42\n", 0755);
+    const std::string crLine = file("cr-line", "#!/bin/sh\r\nexit 42\r\n", 0755);
+    const std::string plainFile = file("plain-file", "", 0644);
+    const std::string interpreterUnderAFile =
+        file("interpreter-under-a-file", ("#!" + plainFile + "/sh\nexit 42\n").c_str(), 0755);
+    const std::string noShell = dir + "/no-shell";
 
     struct Case {
         const char* name;
         std::vector<std::string> candidates;
         int status;
         std::string reason;  // what the reason must contain
+        std::string shell = "/bin/sh";
     };
     const Case cases[] = {
         {"missing", {missing}, 127, "No such file or directory"},
@@ -96,10 +107,36 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
         {"a script without #! runs under the shell", {noHashBang}, 42, ""},
         {"the first reason is kept", {missing, notExecutable, directory}, 126, notExecutable + ":"},
         {"an unrunnable one does not stop the search", {notExecutable, runnable}, 42, ""},
+        {"a dangling symlink is not there", {dangling}, 127, "No such file or directory"},
+        {"a PATH entry that is a file is not a folder to look in",
+         {plainFile + "/M"},
+         127,
+         "No such file or directory"},
+        {"the search goes on past a file named as a folder",
+         {plainFile + "/M", notExecutable},
+         126,
+         notExecutable + ": Permission denied"},
+        {"a missing #! interpreter",
+         {noInterpreter},
+         126,
+         noInterpreter + ": its interpreter /no/such cannot be run (No such file or directory)"},
+        {"a CR after the interpreter's name is part of it",
+         {crLine},
+         126,
+         crLine + ": its interpreter /bin/sh\r cannot be run (No such file or directory)"},
+        {"an interpreter under a file",
+         {interpreterUnderAFile},
+         126,
+         interpreterUnderAFile + ": its interpreter " + plainFile + "/sh cannot be run (Not a directory)"},
+        {"no shell for a script without #!: the file's own reason",
+         {noHashBang},
+         126,
+         noHashBang + ": Exec format error",
+         noShell},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = startIn(c.candidates);
+        const Outcome outcome = startIn(c.candidates, c.shell);
         EXPECT_EQ(outcome.status, c.status);
         if (c.status == 42) {
             EXPECT_EQ(outcome.reason, "");
@@ -108,6 +145,29 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A reason names a file, and so can carry any byte a file name can: what
+// reaches the terminal is printable ASCII only.
+TEST(Printable, ShowsEveryByteOutsidePrintableAsciiAsAQuestionMark)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"printable ASCII is kept, space to tilde", " az~/:", " az~/:"},
+        {"an escape sequence", "\x1b[7mX", "?[7mX"},
+        {"NUL and the other controls", std::string("a\0b\r\n\t\x1f", 7), "a?b????"},
+        {"DEL", "\x7f", "?"},
+        {"a C1 control and a UTF-8 character, byte by byte", "\x9b\xc3\xa9", "???"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(printable(c.text), c.shown);
+    }
 }
 
 }  // namespace

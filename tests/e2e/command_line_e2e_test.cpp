@@ -1,7 +1,9 @@
 // The command line answers without touching the terminal: --help and
 // --version on standard output, anything else refused on standard error.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -59,6 +61,61 @@ TEST(CommandLine, AFailedWriteIsReported)
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, "weirs: cannot write to standard output: No space left on device\n");
     }
+}
+
+// The exit status and standard error of the program run with `option`,
+// its standard output on `terminal`.
+CommandResult runWithOutputOn(int terminal, const char* option)
+{
+    int errors[2];
+    if (pipe(errors) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(errors[0]);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(errors[1], STDERR_FILENO);
+        execl(WEIRS_PROGRAM, WEIRS_PROGRAM, option, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(errors[1]);
+    CommandResult result;
+    char buffer[256];
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) result.errors.append(buffer, n);
+    close(errors[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// On a terminal standard output is line-buffered: on one that has hung up
+// the write fails inside fwrite, leaving nothing for the flush to fail on.
+TEST(CommandLine, AFailedWriteToAHungUpTerminalIsReported)
+{
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        close(master);
+        const CommandResult result = runWithOutputOn(slave, option);
+        close(slave);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "weirs: cannot write to standard output: Input/output error\n");
+    }
+}
+
+// Started with an empty argv (argc 0), the program runs as with no
+// arguments. Linux has passed an empty name instead since 5.18; older
+// kernels and other systems do not.
+TEST(CommandLine, AnEmptyArgvIsNoArguments)
+{
+    PtyTerminal::Options options;
+    options.program = EMPTY_ARGV_PROGRAM;
+    options.arguments = {WEIRS_PROGRAM};
+    PtyTerminal t(options);
+    EXPECT_TRUE(weirs_screen::tableReady(t));
+    EXPECT_FALSE(t.exited());
 }
 
 TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ios>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -65,11 +67,41 @@ TEST(SolveWeirRow, HeadUsesTheSinglePrecisionExponent)
 
 TEST(SolveWeirRow, EvaluatesInTheStatedOrder)
 {
-    // (head^1.5 * coeff) * length differs from head^1.5 * (coeff * length)
-    // in the last bit for these values; the stated order must be kept.
-    WeirRow row{0, 0.1, 3.3, 1.7};
-    solveWeirRow(row);
-    EXPECT_EQ(row.flowrate, (std::pow(1.7, 1.5) * 3.3) * 0.1);
+    // Power first, then the products left to right, then the quotient. The
+    // values are chosen so that every other grouping gives another double.
+    const double p = p15(0.5);
+    struct Case {
+        const char* name;
+        WeirRow given;
+        double WeirRow::*field;
+        double stated;
+        std::vector<double> otherGroupings;
+    };
+    const Case cases[] = {
+        {"flowrate = (head^1.5 x coeff) x length",
+         {0, 0.1, 3.1, 0.5},
+         &WeirRow::flowrate,
+         (p * 3.1) * 0.1,
+         {p * (3.1 * 0.1), (p * 0.1) * 3.1}},
+        {"length = flowrate / (head^1.5 x coeff)",
+         {7, 0, 3, 0.5},
+         &WeirRow::length,
+         7 / (p * 3),
+         {(7 / p) / 3, (7 / 3.0) / p}},
+        {"coeff = flowrate / (head^1.5 x length)",
+         {7, 0.1, 0, 0.5},
+         &WeirRow::coeff,
+         7 / (p * 0.1),
+         {(7 / p) / 0.1, (7 / 0.1) / p}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double other : c.otherGroupings)
+            ASSERT_NE(other, c.stated) << "another grouping gives the same double";
+        WeirRow row = c.given;
+        solveWeirRow(row);
+        EXPECT_EQ(row.*c.field, c.stated) << std::hexfloat << row.*c.field << " is not " << c.stated;
+    }
 }
 
 TEST(SolveWeirRow, NoFiniteAnswerGivesNonFiniteValues)

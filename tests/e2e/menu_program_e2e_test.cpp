@@ -1,0 +1,92 @@
+// A menu program that is there but cannot be started: the message names
+// the file and why, the status is 126, and nothing in the message can
+// drive the terminal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using weirs_screen::footerReady;
+using weirs_screen::tableReady;
+
+// Every row at its full width, one after the other: a message that wraps
+// past the last column reads on unbroken.
+std::string allRows(const PtyTerminal& t)
+{
+    std::string text;
+    for (int r = 1; r <= 25; ++r) text += t.row(r);
+    return text;
+}
+
+// Takes the program through an empty table to the footer and presses Space
+// there; returns once it has ended, with its exit status.
+int leaveForTheMenuProgram(PtyTerminal& t)
+{
+    EXPECT_TRUE(tableReady(t));
+    t.type("\r\r");
+    EXPECT_TRUE(footerReady(t));
+    t.type(" ");
+    const auto status = t.waitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status)) << t.screen();
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+TEST(MenuProgram, OneThatIsThereButCannotRunIsNamedWithTheReason)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string reason;  // after the file's name
+    };
+    const Case cases[] = {
+        {"its interpreter is missing", "#!/no/such\nexit 0\n",
+         ": its interpreter /no/such cannot be run (No such file or directory)"},
+        {"a CR ends its #! line", "#!/bin/sh\r\nexit 0\r\n",
+         ": its interpreter /bin/sh? cannot be run (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory suite;
+        const std::string menu = suite.path() + "/TOSKAV";
+        std::ofstream(menu) << c.text;
+        chmod(menu.c_str(), 0755);
+        PtyTerminal t(weirs_screen::withSuiteOnPath(suite.path()));
+        EXPECT_EQ(leaveForTheMenuProgram(t), 126);
+        EXPECT_NE(allRows(t).find("weirs: cannot start the menu program TOSKAV: " + menu + c.reason),
+                  std::string::npos)
+            << t.screen();
+    }
+}
+
+// A folder named with an escape sequence, as a file name may be: written
+// raw, it would turn the rest of the message to reverse video.
+TEST(MenuProgram, ControlBytesInItsPathAreNotWrittenRaw)
+{
+    TempDirectory suite;
+    const std::string folder = suite.path() + "/\x1b[7mX";
+    std::filesystem::create_directory(folder);
+    const std::string menu = folder + "/TOSKAV";
+    std::ofstream(menu) << "#!/bin/sh\nexit 0\n";
+    chmod(menu.c_str(), 0644);
+    PtyTerminal t(weirs_screen::withSuiteOnPath(folder));
+    EXPECT_EQ(leaveForTheMenuProgram(t), 126);
+    const std::string rows = allRows(t);
+    const std::string opening = "weirs: cannot start the menu program TOSKAV: ";
+    const auto start = rows.find(opening);
+    ASSERT_NE(start, std::string::npos) << t.screen();
+    EXPECT_EQ(rows.find(suite.path() + "/?[7mX/TOSKAV: Permission denied"), start + opening.size())
+        << t.screen();
+    // The message's rows, and the one the cursor went on to.
+    for (int r = static_cast<int>(start / 80) + 1; r <= 25; ++r)
+        EXPECT_TRUE(t.plainRow(r)) << "row " << r << t.screen();
+}
+
+}  // namespace
