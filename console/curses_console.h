@@ -4,14 +4,10 @@
 
 #include "console/console.h"
 
-// The console on the user's terminal through curses. It owns the curses
-// session: constructing it takes over the terminal (or throws a
-// std::runtime_error that says why it cannot), destroying it gives the
-// terminal back as it was.
-//
-// The 80 x 25 screen lives in an off-screen pad, and the terminal shows its
-// top-left part; on a terminal smaller than 80 x 24 only a notice of the
-// size needed is shown, and nothing on the screen is lost.
+// The console on the user's terminal through curses: the terminal's owner,
+// the screen and the key source, composed. Constructing it takes over the
+// terminal (or throws a std::runtime_error that says why it cannot);
+// destroying it gives the terminal back as it was, the table left on it.
 class CursesConsole final : public Console {
 public:
     CursesConsole();
@@ -30,10 +26,6 @@ public:
     [[noreturn]] void startProgram(std::string_view name) override;
 
 private:
-    struct Session;
-    std::unique_ptr<Session> session_;
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
-
-// The key for a key code curses decoded with the keypad on (KEY_ENTER,
-// KEY_BACKSPACE, a function or cursor key). Characters go to KeyReader.
-Key decodeKey(int cursesCode);

@@ -8,7 +8,6 @@ struct Key {
         Backspace,
         Character,  // a printable character other than the space, in `character`
         Other,      // a function or cursor key, Escape, a control character
-        Repaint,    // Ctrl-L: the console repaints the screen; the dialogue never sees it
     };
     Kind kind = Kind::Other;
     char character = 0;

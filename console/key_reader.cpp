@@ -1,5 +1,7 @@
 #include "console/key_reader.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char32_t ESCAPE = 0x1b;
@@ -43,47 +45,55 @@ bool startsString(char32_t c)
 // What the numeric keypad sends in application mode, by the byte after ESC O.
 Key keypadKey(char32_t c)
 {
-    if (c >= 'p' && c <= 'y') return Key::of(static_cast<char>('0' + (c - 'p')));
-    switch (c) {
-    case 'n':
-        return Key::of('.');
-    case 'k':
-        return Key::of('+');
-    case 'm':
-        return Key::of('-');
-    case 'M':
-        return {Key::Kind::Return};
-    default:
-        return REFUSED;  // the keypad's * / , = and the function keys PF1-PF4
-    }
+    for (const auto& code : KEYPAD_CODES)
+        if (static_cast<char32_t>(code.code) == c) return code.key;
+    return REFUSED;  // the function keys PF1-PF4 and the like
 }
 
 }  // namespace
 
-std::optional<Key> KeyReader::finish(Key key)
+MouseReport mouseReportAfter(std::string_view kmous)
 {
+    return kmous.ends_with('<') ? MouseReport::Parameters : MouseReport::ThreeBytes;
+}
+
+KeyReader::KeyReader(MouseReport mouse, PasteMarkers paste) : mouse_(mouse), markers_(std::move(paste)) {}
+
+std::optional<KeyEvent> KeyReader::finish(Key key)
+{
+    const bool pasteBegins = !markers_.start.empty() && begun_ == markers_.start;
+    begun_.clear();
+    if (pasteBegins) {
+        state_ = State::Paste;
+        paste_ = {};
+        recent_.clear();
+        return std::nullopt;
+    }
     state_ = State::Ground;
     return key;
 }
 
-std::optional<Key> KeyReader::abandon(char32_t c)
+std::optional<KeyEvent> KeyReader::abandon(char32_t c)
 {
+    begun_.clear();
     return ground(c);
 }
 
-std::optional<Key> KeyReader::breakIn()
+std::optional<KeyEvent> KeyReader::breakIn()
 {
     const auto refused = finish(REFUSED);
     state_ = State::Escape;
+    begun_ = U"\x1b";
     return refused;
 }
 
-std::optional<Key> KeyReader::ground(char32_t c)
+std::optional<KeyEvent> KeyReader::ground(char32_t c)
 {
     state_ = State::Ground;
     switch (c) {
     case ESCAPE:
         state_ = State::Escape;
+        begun_ = U"\x1b";
         return std::nullopt;
     case C1_CSI:
         state_ = State::CsiFirst;
@@ -107,7 +117,7 @@ std::optional<Key> KeyReader::ground(char32_t c)
     case 8:
         return Key{Key::Kind::Backspace};
     case CTRL_L:
-        return Key{Key::Kind::Repaint};
+        return Repaint{};
     case MINUS_SIGN:
         return Key::of('-');
     default:
@@ -116,18 +126,27 @@ std::optional<Key> KeyReader::ground(char32_t c)
     }
 }
 
-std::optional<Key> KeyReader::character(char32_t c)
+std::optional<KeyEvent> KeyReader::character(char32_t c)
 {
+    if (state_ == State::Ground) return ground(c);
+    if (state_ == State::Paste) return pasted(c);
     // Inside an escape or control sequence: an Escape begins a new one (no
     // sequence ends in ESC), and a character no sequence can hold is a key.
     if (state_ == State::Escape || state_ == State::CsiFirst || state_ == State::Csi ||
         state_ == State::CsiIntermediate || state_ == State::Ss3 || state_ == State::Ss3Parameters) {
         if (c == ESCAPE) return breakIn();
         if (!isSequenceCharacter(c)) return abandon(c);
+        if (begun_.size() <= markers_.start.size()) begun_ += c;
     }
+    return inSequence(c);
+}
+
+std::optional<KeyEvent> KeyReader::inSequence(char32_t c)
+{
     switch (state_) {
     case State::Ground:
-        return ground(c);
+    case State::Paste:
+        break;
     case State::Escape:
         if (c == '[') {
             state_ = State::CsiFirst;
@@ -190,9 +209,51 @@ std::optional<Key> KeyReader::character(char32_t c)
     return REFUSED;
 }
 
-std::optional<Key> KeyReader::decoded(const Key& key)
+// The last characters are held back until they are known not to be the
+// end marker's; what is pushed out before them is content.
+std::optional<KeyEvent> KeyReader::pasted(char32_t c)
 {
-    if (state_ == State::Ground) return key;
+    recent_ += c;
+    if (recent_ == markers_.end) return endPaste(true);
+    if (recent_.size() >= markers_.end.size()) {
+        const char32_t content = recent_.front();
+        recent_.erase(0, 1);
+        if (paste_.text.size() < PASTE_ROOM)
+            paste_.text += content;
+        else
+            paste_.whole = false;
+    }
+    return std::nullopt;
+}
+
+KeyEvent KeyReader::endPaste(bool whole)
+{
+    Paste paste = std::move(paste_);
+    paste.whole = paste.whole && whole;
+    paste_ = {};
+    recent_.clear();
+    state_ = State::Ground;
+    return paste;
+}
+
+std::optional<KeyEvent> KeyReader::decoded(CursesKey key)
+{
+    if (state_ == State::Paste) {
+        // A key the terminal database knows, inside a paste: no text.
+        paste_.whole = false;
+        recent_.clear();
+        return std::nullopt;
+    }
+    if (state_ == State::Ground) {
+        switch (key) {
+        case CursesKey::Enter:
+            return Key{Key::Kind::Return};
+        case CursesKey::Backspace:
+            return Key{Key::Kind::Backspace};
+        case CursesKey::Other:
+            return REFUSED;
+        }
+    }
     // Escape and a key curses knows (Alt with a function key), or a known
     // key breaking into a sequence: one refused key all the same.
     return finish(REFUSED);
@@ -200,6 +261,12 @@ std::optional<Key> KeyReader::decoded(const Key& key)
 
 void KeyReader::mouseReportStarted()
 {
+    if (state_ == State::Paste) {
+        paste_.whole = false;
+        recent_.clear();
+        return;
+    }
+    begun_.clear();
     if (mouse_ == MouseReport::ThreeBytes) {
         state_ = State::FixedBytes;
         bytesLeft_ = MOUSE_REPORT_BYTES;
@@ -208,7 +275,7 @@ void KeyReader::mouseReportStarted()
     }
 }
 
-std::optional<Key> KeyReader::idle()
+std::optional<KeyEvent> KeyReader::idle()
 {
     // rxvt ends its shifted keys in '$' (ESC [ 3 $): a sequence that stops
     // after an intermediate byte has ended.
@@ -216,8 +283,14 @@ std::optional<Key> KeyReader::idle()
     return std::nullopt;
 }
 
-std::optional<Key> KeyReader::pause()
+std::optional<KeyEvent> KeyReader::pause()
 {
     if (!inSequence()) return std::nullopt;
     return finish(REFUSED);
+}
+
+std::optional<KeyEvent> KeyReader::silence()
+{
+    if (state_ == State::Paste) return endPaste(false);
+    return pause();
 }

@@ -118,7 +118,6 @@ NumberEntry::Result NumberEntry::apply(const Key& key)
         return Result::Taken;
     case Key::Kind::Space:
     case Key::Kind::Other:
-    case Key::Kind::Repaint:
         break;
     }
     return Result::Refused;

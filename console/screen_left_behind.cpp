@@ -1,5 +1,7 @@
 #include "console/screen_left_behind.h"
 
+#include <algorithm>
+
 std::size_t rowsLeftBehind(std::span<const std::string> rows)
 {
     std::size_t count = rows.size();
@@ -16,4 +18,13 @@ std::string screenLeftBehind(std::span<const std::string> rows)
         text += '\n';
     }
     return text;
+}
+
+LeftBehind leftBehind(std::span<const std::string> rows, const Leaving& leaving)
+{
+    if (rows.empty()) return {};
+    if (leaving.alternateScreen || leaving.tooSmall) return {screenLeftBehind(rows), {}, false};
+    // The screen stays where it is: what follows goes below it.
+    const int below = static_cast<int>(rowsLeftBehind(rows));
+    return {{}, std::min(below, leaving.terminalRows - 1), below >= leaving.terminalRows};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -11,12 +12,33 @@
 // | Space (menu started or not),   | the screen written | the screen stays;   |
 // | a signal that ends it, an error| to the normal one  | cursor on the row   |
 // |                                | as plain text      | below it            |
+// | only the size notice shown     | the screen written as plain text         |
 // | the terminal gone (hangup)     | nothing            | nothing             |
+// | stopped, ended in the          | nothing: the terminal is the shell's     |
+// |   background                   |                                          |
 // | Ctrl-Z                         | nothing: fg shows the screen again       |
+// | a crash signal                 | nothing: only what is safe in a handler  |
 //
+// The terminal session gives the terminal back first, then writes this.
+
 // The screen's text as it is left: rows from the first to the last that is
 // not blank, trailing blanks dropped, each ended by a line feed.
 std::string screenLeftBehind(std::span<const std::string> rows);
 
 // How many rows that text has.
 std::size_t rowsLeftBehind(std::span<const std::string> rows);
+
+// Where the program stands as it goes, with the terminal still its own.
+struct Leaving {
+    bool alternateScreen;  // leaving takes the program's screen away
+    bool tooSmall;         // only the notice of the size needed was shown
+    int terminalRows;
+};
+
+// What is written once the terminal is given back.
+struct LeftBehind {
+    std::string text;              // the screen as plain text, or nothing
+    std::optional<int> cursorRow;  // 0-based: the cursor goes to column 1 of this row
+    bool lineFeed = false;         // then a line feed: the row below the screen is past the bottom
+};
+LeftBehind leftBehind(std::span<const std::string> rows, const Leaving& leaving);

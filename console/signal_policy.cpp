@@ -6,11 +6,15 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
-volatile std::sig_atomic_t pendingSignal = 0;
-
 namespace {
+
+// The signal caught and not yet acted on, or 0. Set only by the handler.
+volatile std::sig_atomic_t pendingSignal = 0;
+// Whether a SignalPolicy holds the signals.
+bool policyActive = false;
 
 // Job control asked for and not yet acted on: STOP_REQUESTED, CONTINUED.
 // Set only by the handler; read through SignalPolicy in the main flow, where
@@ -142,6 +146,10 @@ struct sigaction actionOf(void (*handler)(int), int flags, Signals blocked = {})
 
 SignalPolicy::SignalPolicy() : caught_(caughtSignals())
 {
+    if (policyActive) throw std::logic_error("the signals are held by another SignalPolicy already");
+    policyActive = true;
+    pendingSignal = 0;
+    pendingJobControl = 0;
     saveActions(caught_, startActions_);
     saveActions(CURSES_SIGNALS, startActions_);
     saveActions(JOB_CONTROL_SIGNALS, startActions_);
@@ -166,13 +174,18 @@ SignalPolicy::~SignalPolicy()
     release();
 }
 
-void SignalPolicy::takeOver(std::string_view resetBytes, const termios& shellModes)
+void SignalPolicy::armCrashReset(std::string_view resetBytes, const termios& shellModes)
 {
+    crashReset.armed = 0;  // a crash while this is written resets nothing half-written
     crashReset.length = std::min(resetBytes.size(), sizeof crashReset.bytes);
     std::memcpy(crashReset.bytes, resetBytes.data(), crashReset.length);
     crashReset.modes = shellModes;
+    crashReset.armed = !released_;
+}
+
+void SignalPolicy::takeOver()
+{
     for (const int s : CRASH_SIGNALS) crashReset.before[s] = startActions_[s];
-    crashReset.armed = 1;
     crashStack_.resize(CRASH_STACK_SIZE);
     stack_t stack{};
     stack.ss_sp = crashStack_.data();
@@ -191,6 +204,7 @@ void SignalPolicy::release() noexcept
 {
     if (released_) return;
     released_ = true;
+    policyActive = false;
     crashReset.armed = 0;
     restoreActions(CRASH_SIGNALS, startActions_);
     restoreActions(CURSES_SIGNALS, startActions_);
@@ -198,6 +212,11 @@ void SignalPolicy::release() noexcept
     restoreActions(caught_, startActions_);
     if (!crashStack_.empty()) sigaltstack(&startStack_, nullptr);
     sigprocmask(SIG_SETMASK, &startMask_, nullptr);  // a signal pending now meets its own action
+}
+
+int SignalPolicy::caught() const
+{
+    return pendingSignal;
 }
 
 bool SignalPolicy::stopRequested()

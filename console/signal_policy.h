@@ -11,7 +11,7 @@
 //
 // | signal                                    | what happens                      |
 // |-------------------------------------------|-----------------------------------|
-// | INT TERM HUP QUIT USR1 USR2 ALRM PIPE     | caught into pendingSignal; the    |
+// | INT TERM HUP QUIT USR1 USR2 ALRM PIPE     | caught into a flag; the           |
 // | VTALRM PROF XCPU XFSZ IO PWR SYS STKFLT   | key wait unwinds, the terminal is |
 // | and the real-time signals                 | given back, then the program ends |
 // |                                           | by that same signal               |
@@ -36,15 +36,15 @@
 // menu program started next inherits the mask and the ignored signals the
 // program was given.
 
-// The signal caught and not yet acted on, or 0. Set only by the handler;
-// the key wait reads it and unwinds.
-extern volatile std::sig_atomic_t pendingSignal;
-
+// The handlers only set flags, which live in this unit and are reached only
+// through the one SignalPolicy there can be at a time.
 class SignalPolicy {
 public:
     // Blocks the caught signals, WINCH, TSTP and CONT at once, remembering
     // the mask and the actions the program was started with, and catches
-    // TSTP and CONT before curses can take them.
+    // TSTP and CONT before curses can take them. Throws std::logic_error
+    // while another SignalPolicy holds the signals: two would share one set
+    // of flags and handlers.
     SignalPolicy();
     // Gives everything back as it was at start (see release()).
     ~SignalPolicy();
@@ -52,9 +52,11 @@ public:
     SignalPolicy& operator=(const SignalPolicy&) = delete;
 
     // Takes the signals over once curses has set up its own handlers.
-    // `resetBytes` undoes the terminal's screen modes, and `shellModes` are
-    // the terminal's modes as found: both are kept for a crash.
-    void takeOver(std::string_view resetBytes, const termios& shellModes);
+    void takeOver();
+    // What the crash handler gives back: `resetBytes` undo the terminal's
+    // screen modes, and `shellModes` are the terminal's modes as found. Set
+    // again whenever the program makes another change.
+    void armCrashReset(std::string_view resetBytes, const termios& shellModes);
 
     // The mask to sleep with: the start mask less every signal of the
     // table, so that one a parent had blocked still reaches the program.
@@ -63,6 +65,8 @@ public:
     // The actions as at start, then the mask as at start. Idempotent.
     void release() noexcept;
 
+    // The terminating signal caught and not yet acted on, or 0.
+    int caught() const;
     // Ctrl-Z was pressed, or the process was continued after a stop; each
     // answers once.
     bool stopRequested();

@@ -5,8 +5,8 @@
 #include "console/key.h"
 
 // The key one byte of fuzzing input stands for: CR is Return, DEL and Ctrl-H
-// Backspace, the space Space, Ctrl-L Repaint, printable ASCII that
-// character; every other byte is Other.
+// Backspace, the space Space, printable ASCII that character; every other
+// byte is Other.
 constexpr Key keyOfByte(std::uint8_t byte)
 {
     switch (byte) {
@@ -17,8 +17,6 @@ constexpr Key keyOfByte(std::uint8_t byte)
         return {Key::Kind::Backspace};
     case ' ':
         return {Key::Kind::Space};
-    case '\f':
-        return {Key::Kind::Repaint};
     default:
         break;
     }

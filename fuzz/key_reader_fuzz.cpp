@@ -54,13 +54,16 @@ bool isC1StringStart(char32_t c)
     return c == 0x90 || c == 0x98 || c == 0x9d || c == 0x9e || c == 0x9f;
 }
 
+// Ctrl-L's repaint, written as a key for the grammar's checks.
+constexpr Key REPAINT{Key::Kind::Other, '\f'};
+
 // The key a character outside any sequence stands for.
 Key groundKey(char32_t c)
 {
+    if (c == 0x0c) return REPAINT;
     if (c == '\r' || c == '\n') return {Key::Kind::Return};
     if (c == ' ') return {Key::Kind::Space};
     if (c == 127 || c == 8) return {Key::Kind::Backspace};
-    if (c == 0x0c) return {Key::Kind::Repaint};
     if (c == 0x2212) return Key::of('-');
     if (c > ' ' && c < 127) return Key::of(static_cast<char>(c));
     return {Key::Kind::Other};
@@ -81,7 +84,7 @@ Key keypadKey(char32_t c)
 // so far for the sequence begun.
 class Grammar {
 public:
-    explicit Grammar(KeyReader::MouseReport mouse) : mouse_(mouse) {}
+    explicit Grammar(MouseReport mouse) : mouse_(mouse) {}
 
     void character(char32_t c, const std::optional<Key>& key)
     {
@@ -141,7 +144,7 @@ public:
     void mouseReportStarted()
     {
         keys_ = 0;
-        if (mouse_ == KeyReader::MouseReport::ThreeBytes) {
+        if (mouse_ == MouseReport::ThreeBytes) {
             state_ = State::Fixed;
             left_ = 3;
         } else {
@@ -237,7 +240,7 @@ private:
         keys_ = 0;
     }
 
-    KeyReader::MouseReport mouse_;
+    MouseReport mouse_;
     State state_ = State::Ground;
     int keys_ = 0;  // given so far for the sequence begun
     int left_ = 0;  // in Fixed
@@ -268,12 +271,18 @@ char32_t codePoint(const std::uint8_t* data, std::size_t size, std::size_t& used
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    const auto mouse = data[0] & 1 ? KeyReader::MouseReport::Parameters : KeyReader::MouseReport::ThreeBytes;
+    const auto mouse = data[0] & 1 ? MouseReport::Parameters : MouseReport::ThreeBytes;
     KeyReader reader(mouse);
     Grammar grammar(mouse);
+    const auto asKey = [](const std::optional<KeyEvent>& event) -> std::optional<Key> {
+        if (!event) return std::nullopt;
+        if (std::holds_alternative<Repaint>(*event)) return REPAINT;
+        check(std::holds_alternative<Key>(*event), "no paste without paste markers");
+        return std::get<Key>(*event);
+    };
     for (std::size_t i = 1; i < size;) {
         if (data[i] == PAUSE) {
-            grammar.idle(reader.idle());
+            grammar.idle(asKey(reader.idle()));
             ++i;
         } else if (data[i] == CURSES_EVENT) {
             const std::uint8_t selector = i + 1 < size ? data[i + 1] : 0;
@@ -282,18 +291,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 reader.mouseReportStarted();
                 grammar.mouseReportStarted();
             } else if (selector % 5 == 4) {
-                grammar.pause(reader.pause());
+                grammar.pause(asKey(reader.pause()));
             } else {
-                const Key given{selector % 5 == 1   ? Key::Kind::Return
-                                : selector % 5 == 2 ? Key::Kind::Backspace
-                                                    : Key::Kind::Other};
-                grammar.decoded(given, reader.decoded(given));
+                const CursesKey known = selector % 5 == 1   ? CursesKey::Enter
+                                        : selector % 5 == 2 ? CursesKey::Backspace
+                                                            : CursesKey::Other;
+                const Key given{known == CursesKey::Enter       ? Key::Kind::Return
+                                : known == CursesKey::Backspace ? Key::Kind::Backspace
+                                                                : Key::Kind::Other};
+                grammar.decoded(given, asKey(reader.decoded(known)));
             }
         } else {
             std::size_t used = 0;
             const char32_t c = codePoint(data + i, size - i, used);
             i += used;
-            grammar.character(c, reader.character(c));
+            grammar.character(c, asKey(reader.character(c)));
         }
         check(reader.inSequence() == grammar.inSequence(),
               "the reader is inside a sequence when one is begun");

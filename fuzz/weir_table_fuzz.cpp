@@ -132,14 +132,10 @@ private:
         ++column_;
     }
 
-    // A Repaint is the console's own business: the dialogue never sees it.
     Key nextKey()
     {
-        for (;;) {
-            if (next_ == end_) throw InputEnded{};
-            const Key key = keyOfByte(*next_++);
-            if (key.kind != Key::Kind::Repaint) return key;
-        }
+        if (next_ == end_) throw InputEnded{};
+        return keyOfByte(*next_++);
     }
 
     void checkFinishedTable()

@@ -1,7 +1,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "console/curses_console.h"
+#include "console/key_source.h"
 
 namespace {
 

@@ -13,13 +13,18 @@ namespace {
 // R Return, S Space, B Backspace, L Repaint, x a refused key. In the
 // script, '|' stands for nothing more waiting, '=' for the pause (the escape delay) passing, '@' for
 // curses' mouse prefix and '^' for a key curses decoded itself (an arrow).
-std::string keysOf(std::u32string_view script,
-                   KeyReader::MouseReport mouse = KeyReader::MouseReport::ThreeBytes)
+std::string keysOf(std::u32string_view script, MouseReport mouse = MouseReport::ThreeBytes)
 {
     KeyReader reader(mouse);
     std::string out;
-    const auto note = [&](const std::optional<Key>& key) {
-        if (!key) return;
+    const auto note = [&](const std::optional<KeyEvent>& event) {
+        if (!event) return;
+        if (std::holds_alternative<Repaint>(*event)) {
+            out += 'L';
+            return;
+        }
+        const Key* key = std::get_if<Key>(&*event);
+        ASSERT_NE(key, nullptr) << "a paste with no paste markers";
         switch (key->kind) {
         case Key::Kind::Character:
             out += key->character;
@@ -32,9 +37,6 @@ std::string keysOf(std::u32string_view script,
             break;
         case Key::Kind::Backspace:
             out += 'B';
-            break;
-        case Key::Kind::Repaint:
-            out += 'L';
             break;
         case Key::Kind::Other:
             out += 'x';
@@ -49,7 +51,7 @@ std::string keysOf(std::u32string_view script,
         else if (c == U'@')
             reader.mouseReportStarted();
         else if (c == U'^')
-            note(reader.decoded(Key{Key::Kind::Other}));
+            note(reader.decoded(CursesKey::Other));
         else
             note(reader.character(c));
     }
@@ -138,7 +140,7 @@ TEST(KeyReader, AltChordsEndAtThePause)
 TEST(KeyReader, SgrMouseReportsAfterCursesPrefix)
 {
     // kmous is ESC [ <: the parameters and the final byte follow.
-    EXPECT_EQ(keysOf(U"1@0;12;5M@0;12;5m2", KeyReader::MouseReport::Parameters), "1xx2");
+    EXPECT_EQ(keysOf(U"1@0;12;5M@0;12;5m2", MouseReport::Parameters), "1xx2");
 }
 
 TEST(KeyReader, TheKeypadTypesInApplicationMode)

@@ -1,0 +1,154 @@
+#include "console/key_source.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
+#include "console/signal_policy.h"
+
+namespace {
+
+// What a byte that is no character of the locale is read as: one refused key.
+constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
+// Long enough for any link to bring the next part of a paste: a paste whose
+// end marker has not come after this is cut off.
+constexpr std::chrono::seconds PASTE_SILENCE{2};
+
+CursesKey cursesKey(int code)
+{
+    switch (code) {
+    case KEY_ENTER:
+        return CursesKey::Enter;
+    case KEY_BACKSPACE:
+        return CursesKey::Backspace;
+    default:
+        return CursesKey::Other;
+    }
+}
+
+TerminalEvent asTerminalEvent(const KeyEvent& event)
+{
+    return std::visit([](const auto& e) -> TerminalEvent { return e; }, event);
+}
+
+bool terminalThere()
+{
+    termios modes{};
+    return tcgetattr(STDIN_FILENO, &modes) == 0;
+}
+
+// Woken for input that is not there.
+bool nothingWaiting()
+{
+    int waiting = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
+}  // namespace
+
+Key decodeKey(int cursesCode)
+{
+    return std::get<Key>(*KeyReader().decoded(cursesKey(cursesCode)));
+}
+
+KeySource::KeySource(_win_st* window, SignalPolicy& signals, KeyReader reader, std::chrono::milliseconds pause)
+    : window_(window), signals_(signals), reader_(std::move(reader)), pause_(pause)
+{
+}
+
+TerminalEvent KeySource::next()
+{
+    for (;;) {
+        if (const int signal = signals_.caught()) return Signalled{signal};
+        if (signals_.stopRequested()) return StopRequested{};
+        if (signals_.continued()) return Continued{};
+        if (auto event = readAvailable()) return *event;
+        if (!terminalThere()) return TerminalLost{};
+        timespec untilDeadline{};
+        const timespec* timeout = nullptr;
+        if (unfinished()) {
+            const auto left = deadline() - std::chrono::steady_clock::now();
+            if (left <= std::chrono::nanoseconds::zero()) {
+                if (const auto event = deadlinePassed()) return asTerminalEvent(*event);
+                continue;
+            }
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            untilDeadline = {static_cast<std::time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            timeout = &untilDeadline;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&input, 1, timeout, signals_.waitMask()) > 0 && nothingWaiting() &&
+            emptyWakes_.wokeForNothing())
+            return TerminalLost{};
+    }
+}
+
+bool KeySource::unfinished() const
+{
+    return reader_.inSequence() || reader_.inPaste() || characters_.pending();
+}
+
+std::chrono::steady_clock::time_point KeySource::deadline() const
+{
+    return lastByte_ + (reader_.inPaste() ? std::chrono::duration_cast<std::chrono::milliseconds>(PASTE_SILENCE)
+                                          : pause_);
+}
+
+std::optional<KeyEvent> KeySource::deadlinePassed()
+{
+    if (characters_.pending()) {
+        characters_.reset();
+        if (auto event = reader_.character(REPLACEMENT_CHARACTER)) return event;
+        if (!reader_.inPaste()) return std::nullopt;
+    }
+    return reader_.inPaste() ? reader_.silence() : reader_.pause();
+}
+
+// The next event complete in what has been read, or nothing when no more
+// input is waiting. Curses decodes the keys it knows; the characters are
+// decoded here, byte by byte, so that a byte that is no character of the
+// locale is one refused key and takes nothing with it.
+std::optional<TerminalEvent> KeySource::readAvailable()
+{
+    for (;;) {
+        const int code = wgetch(window_);
+        if (code == ERR) {
+            if (const auto event = reader_.idle()) return asTerminalEvent(*event);
+            return std::nullopt;
+        }
+        emptyWakes_.byteRead();
+        lastByte_ = std::chrono::steady_clock::now();
+        std::optional<KeyEvent> event;
+        if (code == KEY_RESIZE) return Resized{};
+        if (code == KEY_MOUSE)
+            reader_.mouseReportStarted();
+        else if (code > UCHAR_MAX)
+            event = reader_.decoded(cursesKey(code));
+        else if (reader_.takesBytes())
+            event = reader_.character(static_cast<char32_t>(code));
+        else
+            event = decodedCharacter(static_cast<unsigned char>(code));
+        if (event) return asTerminalEvent(*event);
+    }
+}
+
+std::optional<KeyEvent> KeySource::decodedCharacter(unsigned char byte)
+{
+    const bool begun = characters_.pending();
+    char32_t c = 0;
+    switch (characters_.take(byte, c)) {
+    case CharacterDecoder::Result::Incomplete:
+        return std::nullopt;
+    case CharacterDecoder::Result::Invalid:
+        if (begun) ungetch(byte);  // it may begin a character of its own
+        return reader_.character(REPLACEMENT_CHARACTER);
+    case CharacterDecoder::Result::Character:
+        break;
+    }
+    return reader_.character(c);
+}

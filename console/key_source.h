@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <variant>
+
+#include "console/character_decoder.h"
+#include "console/empty_wakes.h"
+#include "console/key_reader.h"
+
+struct _win_st;  // curses' WINDOW
+class SignalPolicy;
+
+// What the terminal and the signals bring, one at a time.
+struct Resized {};
+struct StopRequested {};  // Ctrl-Z
+struct Continued {};      // after a stop from outside (kill -STOP)
+struct Signalled {        // a signal that ends the program
+    int signal;
+};
+struct TerminalLost {};  // hung up, or no longer answering
+using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, StopRequested, Continued, Signalled, TerminalLost>;
+
+// Turns what the terminal sends into events: the curses read loop, the
+// character decoder, the key reader, the key wait and the pauses. It acts
+// on nothing itself: suspending, repainting and ending are its caller's.
+//
+// The wait never spins and wakes on no timer while nothing is unfinished:
+// curses' reads never block (the window's timeout is 0) and the wait
+// sleeps in ppoll on the terminal, with the signals the program acts on
+// let through only there, so that one arriving just before the sleep still
+// wakes it. ppoll is never restarted, whatever SA_RESTART says.
+class KeySource {
+public:
+    // Reads from `window` (whose keypad is on), with the signals of
+    // `signals`; `pause` ends whatever is unfinished (key_reader.h).
+    KeySource(_win_st* window, SignalPolicy& signals, KeyReader reader, std::chrono::milliseconds pause);
+
+    // The next event, sleeping until there is one.
+    TerminalEvent next();
+
+private:
+    std::optional<TerminalEvent> readAvailable();
+    std::optional<KeyEvent> decodedCharacter(unsigned char byte);
+    bool unfinished() const;
+    // When what is unfinished ends if nothing more comes.
+    std::chrono::steady_clock::time_point deadline() const;
+    std::optional<KeyEvent> deadlinePassed();
+
+    _win_st* window_;
+    SignalPolicy& signals_;
+    KeyReader reader_;
+    CharacterDecoder characters_;
+    EmptyWakes emptyWakes_;
+    std::chrono::milliseconds pause_;
+    std::chrono::steady_clock::time_point lastByte_;
+};
+
+// The key for a key code curses decoded with the keypad on (KEY_ENTER,
+// KEY_BACKSPACE, a function or cursor key), as the key reader names it.
+Key decodeKey(int cursesCode);

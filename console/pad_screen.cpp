@@ -1,0 +1,100 @@
+#include "console/pad_screen.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
+constexpr int WRITABLE_ROWS = 24;
+constexpr int WRITABLE_COLUMNS = 79;
+// The smallest terminal that shows every row the program writes.
+constexpr int NEEDED_ROWS = 24;
+constexpr int NEEDED_COLUMNS = 80;
+
+}  // namespace
+
+PadScreen::PadScreen() : pad_(newpad(ROWS, COLUMNS))
+{
+    if (pad_ == nullptr) throw std::runtime_error("cannot set up the screen");
+    wtimeout(pad_, 0);  // reads never block inside curses: the key wait does
+}
+
+PadScreen::~PadScreen()
+{
+    delwin(pad_);
+}
+
+void PadScreen::clear()
+{
+    werase(pad_);
+    row_ = 0;
+    column_ = 0;
+}
+
+void PadScreen::moveTo(int row, int column)
+{
+    row_ = std::clamp(row, 0, ROWS - 1);
+    column_ = std::clamp(column, 0, COLUMNS - 1);
+}
+
+void PadScreen::put(char c)
+{
+    if (row_ < WRITABLE_ROWS && column_ < WRITABLE_COLUMNS)
+        mvwaddch(pad_, row_, column_, static_cast<unsigned char>(c));
+    ++column_;
+}
+
+bool PadScreen::tooSmall() const
+{
+    return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS;
+}
+
+void PadScreen::show()
+{
+    if (tooSmall()) {
+        const std::string notice = "weirs needs a terminal of " + std::to_string(NEEDED_COLUMNS) + " x " +
+                                   std::to_string(NEEDED_ROWS) + "; this one is " + std::to_string(COLS) +
+                                   " x " + std::to_string(LINES);
+        werase(stdscr);
+        mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(COLS - 1, 0));
+        wrefresh(stdscr);
+        fullRedraw_ = true;
+        return;
+    }
+    if (fullRedraw_) {
+        fullRedraw_ = false;
+        werase(stdscr);
+        wnoutrefresh(stdscr);
+        touchwin(pad_);
+    }
+    // Where the cursor cannot be hidden it still stands on the screen's part.
+    wmove(pad_, std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1));
+    pnoutrefresh(pad_, 0, 0, 0, 0, std::min(LINES, ROWS) - 1, std::min(COLS, COLUMNS) - 1);
+    doupdate();
+}
+
+void PadScreen::showResized()
+{
+    fullRedraw_ = true;
+    show();
+}
+
+void PadScreen::repaint()
+{
+    clearok(curscr, TRUE);
+    show();
+}
+
+std::vector<std::string> PadScreen::rows() const
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < WRITABLE_ROWS; ++r) {
+        char line[COLUMNS + 1] = {};
+        mvwinnstr(pad_, r, 0, line, COLUMNS);
+        rows.emplace_back(line);
+    }
+    return rows;
+}

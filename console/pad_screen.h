@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct _win_st;  // curses' WINDOW
+
+// The program's 80 x 25 screen, kept in a curses pad: the pad is the
+// screen's memory, and the terminal shows its top-left part. A resize, a
+// suspend or a terminal smaller than 80 x 24 never loses what is on it:
+// the pad is simply shown again. Nothing is ever written outside rows 1 to
+// 24 and columns 1 to 79.
+class PadScreen {
+public:
+    static constexpr int ROWS = 25;
+    static constexpr int COLUMNS = 80;
+
+    // Throws std::runtime_error when curses cannot make the pad.
+    PadScreen();
+    ~PadScreen();
+    PadScreen(const PadScreen&) = delete;
+    PadScreen& operator=(const PadScreen&) = delete;
+
+    // What the terminal's keys are read from.
+    _win_st* window() { return pad_; }
+
+    void clear();
+    // The cursor, 0-based; kept within the screen.
+    void moveTo(int row, int column);
+    int row() const { return row_; }
+    int column() const { return column_; }
+    // Writes at the cursor and moves it along; nothing past the writable part.
+    void put(char c);
+
+    // Brings the terminal up to date with the screen, or shows only the
+    // notice of the size needed when the terminal is too small.
+    void show();
+    // After a resize: everything painted again.
+    void showResized();
+    // Everything again, on a terminal whose screen others may have written
+    // over: after a stop, or Ctrl-L.
+    void repaint();
+    bool tooSmall() const;
+    // Rows 1 to 24 as text, for what is left on the terminal.
+    std::vector<std::string> rows() const;
+
+private:
+    _win_st* pad_ = nullptr;
+    int row_ = 0;
+    int column_ = 0;
+    bool fullRedraw_ = false;  // the next show paints everything
+};

@@ -1,0 +1,312 @@
+#include "console/terminal_session.h"
+
+#include <curses.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "console/console_errors.h"
+#include "console/printable.h"
+#include "console/screen_left_behind.h"
+
+namespace {
+
+// Escape alone is a key soon, not after curses' default second.
+constexpr int ESCAPE_DELAY_MS = 25;
+
+// Whether the descriptor was opened through /dev/tty, which stands for the
+// controlling terminal whatever that is.
+bool isControllingTerminalAlias(const struct stat& file)
+{
+    struct stat alias {};
+    return stat("/dev/tty", &alias) == 0 && S_ISCHR(file.st_mode) && file.st_rdev == alias.st_rdev;
+}
+
+bool isControllingTerminal(int fd)
+{
+    return tcgetsid(fd) == getsid(0);
+}
+
+// Standard input and output are the same terminal: what is typed and what
+// is shown belong together. Either may be /dev/tty, which is the same as
+// the controlling terminal (`weirs </dev/tty` from a script).
+void checkTerminal()
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+    struct stat input {};
+    struct stat output {};
+    if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0)
+        throw std::runtime_error("standard input and output must be the same terminal");
+    const bool inputAlias = isControllingTerminalAlias(input);
+    const bool outputAlias = isControllingTerminalAlias(output);
+    const bool same = inputAlias || outputAlias
+                          ? (inputAlias || isControllingTerminal(STDIN_FILENO)) &&
+                                (outputAlias || isControllingTerminal(STDOUT_FILENO))
+                          : input.st_rdev == output.st_rdev;
+    if (!same) throw std::runtime_error("standard input and output must be the same terminal");
+}
+
+// A capability of the terminal, or empty when it has none.
+std::string_view capability(const char* name)
+{
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// The terminal type, checked before curses writes anything: known to the
+// terminal database and able to move the cursor.
+std::string checkedTerminalType()
+{
+    checkTerminal();
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set");
+    int status = 0;
+    if (setupterm(term, STDOUT_FILENO, &status) != OK)
+        throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
+    const bool canMove = !capability("cup").empty();
+    del_curterm(cur_term);
+    if (!canMove)
+        throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
+    return term;
+}
+
+int putToStdout(int c)
+{
+    return std::putchar(c);
+}
+
+std::string* expansionTarget = nullptr;
+int putToExpansion(int c)
+{
+    expansionTarget->push_back(static_cast<char>(c));
+    return c;
+}
+
+// The one way a capability goes out: through tputs, which carries out its
+// padding; written raw, vt100's "$<2>" would be text on the screen.
+void send(std::string_view value)
+{
+    if (!value.empty()) tputs(std::string(value).c_str(), 1, putToStdout);
+}
+
+// The bytes tputs sends for `value`, for a place where tputs cannot be
+// called (a signal handler).
+std::string expanded(std::string_view value)
+{
+    std::string bytes;
+    if (value.empty()) return bytes;
+    expansionTarget = &bytes;
+    tputs(std::string(value).c_str(), 1, putToExpansion);
+    expansionTarget = nullptr;
+    return bytes;
+}
+
+// Another process group has the terminal: the shell, once this job was
+// stopped and put in the background. A terminal that is not the
+// controlling one has no foreground group, and is not in the background.
+bool inBackground()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
+}
+
+bool terminalThere()
+{
+    termios modes{};
+    return tcgetattr(STDIN_FILENO, &modes) == 0;
+}
+
+}  // namespace
+
+TerminalSession::ExportedVariable::ExportedVariable(const char* name) : name_(name)
+{
+    if (const char* value = std::getenv(name)) value_ = value;
+}
+
+void TerminalSession::ExportedVariable::restore() const noexcept
+{
+    if (value_)
+        setenv(name_, value_->c_str(), 1);
+    else
+        unsetenv(name_);
+}
+
+TerminalSession::TerminalSession()
+{
+    std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
+    const std::string term = checkedTerminalType();
+    tcgetattr(STDIN_FILENO, &shellModes_);
+    // The size is the terminal's own, whatever LINES and COLUMNS say.
+    use_tioctl(TRUE);
+    screen_ = newterm(term.c_str(), stdout, stdin);
+    if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
+    try {
+        setUp();
+    } catch (...) {
+        giveBack({}, false);
+        delscreen(screen_);
+        throw;
+    }
+}
+
+void TerminalSession::setUp()
+{
+    made({"the program's screen", "rmcup", UndoneBy::Endwin});  // newterm entered it
+    cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
+    noecho();  // the entry echoes what it takes
+    nonl();    // Return arrives as 13
+    // Ctrl-S and Ctrl-Q are keys like any other: with the terminal's flow
+    // control on, Ctrl-S would freeze the screen and look like a hang.
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    def_prog_mode();  // the modes curses brings back after a suspend or Ctrl-L
+    made({"the terminal's modes", nullptr, UndoneBy::Endwin});
+    made({"the cursor's visibility", "cnorm", UndoneBy::EndwinThenCapability});
+    made({"attributes", "sgr0", UndoneBy::EndwinThenCapability});
+    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
+    keyPause_ = std::chrono::milliseconds(get_escdelay());
+    alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
+    signals_.takeOver();
+}
+
+TerminalSession::~TerminalSession()
+{
+    giveBack({}, false);
+    delscreen(screen_);
+}
+
+void TerminalSession::keypadOn(_win_st* window)
+{
+    keypad(window, TRUE);  // smkx goes out with the first read
+    made({"keypad transmit", "rmkx", UndoneBy::Endwin});
+    for (const auto& code : KEYPAD_CODES) {
+        const char sequence[] = {'\033', 'O', code.code, '\0'};
+        define_key(sequence, 0);
+    }
+}
+
+KeyReader TerminalSession::keyReader() const
+{
+    return KeyReader(mouseReportAfter(capability("kmous")));
+}
+
+void TerminalSession::made(Change change)
+{
+    changes_.push_back(change);
+    signals_.armCrashReset(crashReset(), shellModes_);
+}
+
+std::string TerminalSession::crashReset() const
+{
+    std::string bytes;
+    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
+        if (change->undo != nullptr) bytes += expanded(capability(change->undo));
+    return bytes;
+}
+
+void TerminalSession::undoAll()
+{
+    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
+        if (change->undoneBy != UndoneBy::Capability && !isendwin()) endwin();
+        if (change->undoneBy != UndoneBy::Endwin && change->undo != nullptr) send(capability(change->undo));
+    }
+    std::fflush(stdout);
+}
+
+void TerminalSession::redoAll()
+{
+    for (const Change& change : changes_)
+        if (change.redo != nullptr) send(capability(change.redo));
+    std::fflush(stdout);
+}
+
+// Stopped from outside and ended in the background: the terminal's modes
+// are the shell's now and stay so, but its screen modes (the program's
+// screen, the keypad, the cursor) are still the program's. SIGTTOU held
+// off, so that writing does not stop the process.
+void TerminalSession::giveBackFromTheBackground() noexcept
+{
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ttou, &before);
+    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
+        if (change->undo != nullptr) send(capability(change->undo));
+    std::fflush(stdout);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool TerminalSession::canLeaveTable() const
+{
+    return !givenBack_ && !gone_ && !isendwin() && !inBackground() && terminalThere();
+}
+
+void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept
+{
+    if (givenBack_) return;
+    const bool leaveTable = canLeaveTable();
+    givenBack_ = true;
+    if (isendwin()) {
+        // Suspended: given back already.
+    } else if (inBackground()) {
+        giveBackFromTheBackground();
+    } else if (gone_) {
+        endwin();  // nothing reaches a terminal that has gone
+    } else {
+        // What was typed for this program is not for the shell or the next one.
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        undoAll();
+    }
+    if (leaveTable) {
+        const LeftBehind left = leftBehind(rows, {alternateScreen_, tooSmall, LINES});
+        std::fwrite(left.text.data(), 1, left.text.size(), stdout);
+        if (left.cursorRow) send(tiparm(capability("cup").data(), *left.cursorRow, 0));
+        if (left.lineFeed) std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    exportedLines_.restore();
+    exportedColumns_.restore();
+    signals_.release();  // a program started next inherits what the program was given
+}
+
+void TerminalSession::suspend()
+{
+    undoAll();
+    if (!signals_.stop(SIGTSTP)) lost();
+    takeBack();
+}
+
+void TerminalSession::takeBack()
+{
+    for (;;) {
+        if (const int signal = signals_.pendingCaught()) throw Interrupted{signal};
+        if (!inBackground()) break;
+        if (!signals_.stop(SIGTTOU)) lost();  // as a background job that touches the terminal is
+    }
+    leaveAndReturn();
+}
+
+void TerminalSession::leaveAndReturn()
+{
+    if (!isendwin()) undoAll();
+    redoAll();
+}
+
+void TerminalSession::lost()
+{
+    gone_ = true;
+    throw TerminalGone();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key_reader.h"
+#include "console/signal_policy.h"
+
+struct _win_st;  // curses' WINDOW
+struct screen;   // curses' SCREEN
+
+// The one owner of the terminal. Constructing it checks the terminal and
+// its type and takes the terminal over (or throws a std::runtime_error that
+// says why it cannot); every change it makes to the terminal is registered
+// with its undo in the statement that makes it. Giving the terminal back
+// undoes them, the last first; a suspend gives back, stops and takes back;
+// the crash reset is computed from the same list.
+//
+// | change                               | made by                | undone by              |
+// |--------------------------------------|------------------------|------------------------|
+// | the terminal's modes: keys one at a  | newterm, cbreak,       | endwin, which puts the |
+// |   time, no echo, Return as 13, flow  | noecho, nonl, and IXON | modes found back       |
+// |   control off (Ctrl-S would freeze)  | cleared                |                        |
+// | the program's screen (smcup)         | newterm                | endwin; rmcup          |
+// | keypad transmit (smkx)               | keypad() on the window | endwin; rmkx           |
+// | the cursor's visibility (civis)      | curs_set               | endwin, then cnorm     |
+// | attributes                           | curses                 | endwin, then sgr0      |
+//
+// "endwin; X": in the foreground endwin undoes it, and X is what the crash
+// reset and a give-back from the background send instead. "endwin, then X":
+// X is sent after endwin too, since another program may have changed it
+// without curses knowing. Curses makes its own changes again at the next
+// refresh once the terminal is taken back.
+//
+// Everything the program writes to the terminal outside curses, each
+// capability sent through tputs (vt100's padding, "$<2>", is never text):
+//
+// | when                         | what                                            |
+// |------------------------------|-------------------------------------------------|
+// | leaving, in the foreground   | after endwin: sgr0, cnorm; then the screen as   |
+// |                              | plain text, or cup to the row below it          |
+// |                              | (screen_left_behind.h)                          |
+// | ending in the background     | rmkx cnorm sgr0 rmcup, SIGTTOU held off; the    |
+// |                              | terminal's modes are the shell's and stay so    |
+// | a crash signal               | the same bytes, expanded by tputs at set-up,    |
+// |                              | then the modes found (tcsetattr)                |
+class TerminalSession {
+public:
+    TerminalSession();
+    // Gives the terminal back if that has not been done; never throws.
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Keys are read from `window`: its keypad on, so that a function or
+    // cursor key is one key, with the application keypad's codes left to
+    // the key reader (their terminfo names stand on different keys for
+    // different terminal types).
+    void keypadOn(_win_st* window);
+
+    // The key reader for this terminal, and the pause that ends an
+    // unfinished key (the escape delay).
+    KeyReader keyReader() const;
+    std::chrono::milliseconds keyPause() const { return keyPause_; }
+    SignalPolicy& signals() { return signals_; }
+
+    // Whether a table can be left on the terminal when it is given back:
+    // it is there and the program's own.
+    bool canLeaveTable() const;
+    // Gives the terminal back for good: every change undone, the last
+    // first; typed-ahead input discarded; then, in the foreground, `rows`
+    // left on it as screen_left_behind.h says. Idempotent; never throws.
+    void giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept;
+
+    // Ctrl-Z: gives the terminal back, stops, and once continued takes it
+    // back (see takeBack()).
+    void suspend();
+    // After a stop: waits, stopped, while in the background; throws
+    // Interrupted when a signal that ends the program came meanwhile, and
+    // TerminalGone when the kernel discarded the stop (no shell is left to
+    // continue an orphaned job: waiting on would spin). Otherwise puts the
+    // terminal's modes right again; the screen is then to be repainted.
+    void takeBack();
+    // Ctrl-L: leaves and takes the terminal back, which puts right whatever
+    // another program changed; the screen is then to be repainted.
+    void leaveAndReturn();
+    // The terminal has gone away; throws TerminalGone.
+    [[noreturn]] void lost();
+
+private:
+    enum class UndoneBy { Endwin, EndwinThenCapability, Capability };
+    struct Change {
+        const char* what;
+        const char* undo;  // the capability that undoes it, or nullptr
+        UndoneBy undoneBy;
+        const char* redo = nullptr;  // made again when the terminal is taken back
+    };
+    void setUp();
+    // Registers a change just made, and what the crash reset now undoes.
+    void made(Change change);
+    void undoAll();
+    void redoAll();
+    void giveBackFromTheBackground() noexcept;
+    std::string crashReset() const;
+
+    SignalPolicy signals_;  // first: blocks at once, and gives everything back last
+    // Curses writes the real size into these; a program started next gets
+    // them as they were.
+    class ExportedVariable {
+    public:
+        explicit ExportedVariable(const char* name);
+        void restore() const noexcept;
+
+    private:
+        const char* name_;
+        std::optional<std::string> value_;
+    };
+    ExportedVariable exportedLines_{"LINES"};
+    ExportedVariable exportedColumns_{"COLUMNS"};
+    termios shellModes_{};
+    screen* screen_ = nullptr;
+    std::vector<Change> changes_;
+    std::chrono::milliseconds keyPause_{0};
+    bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
+    bool gone_ = false;
+    bool givenBack_ = false;
+};
