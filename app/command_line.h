@@ -16,8 +16,9 @@ struct CommandLine {
 // program started with an empty argv has argc 0 and no name either.
 std::span<const char* const> argumentsAfterName(int argc, const char* const* argv);
 
-// Reads the arguments after the program's name, in order: the first that
-// is --help or --version decides, and the first other one is refused.
+// Reads the arguments after the program's name. The first one decides:
+// --help or --version, or anything else refused (so `--help x` is help and
+// `x --help` is refused); with none, the program runs.
 CommandLine readCommandLine(std::span<const char* const> arguments);
 
 // The text of --help.

@@ -7,6 +7,12 @@
 
 // The text console of 80 columns by 25 rows the dialogue talks to. Rows and
 // columns are 1-based, row first.
+//
+// The drawing operations never throw. readNumber and waitKey, which wait
+// for the user, throw Interrupted when a signal that ends the program came
+// (the terminal is given back on the way out) and TerminalGone when the
+// terminal went away; startProgram throws ProgramNotStarted when the
+// program cannot be started (console_errors.h).
 class Console {
 public:
     virtual ~Console() = default;
@@ -25,7 +31,8 @@ public:
     // characters. Return with nothing typed gives 0.
     virtual double readNumber(int room) = 0;
     // Waits for a key press without using the processor meanwhile. The
-    // console repaints on Ctrl-L itself; that key never comes back.
+    // console answers Ctrl-L, a resize and Ctrl-Z itself; they never come
+    // back.
     virtual Key waitKey() = 0;
     virtual void beep() = 0;
     // Replaces this program with the program `name`. Throws when it cannot be
