@@ -35,15 +35,17 @@ struct CursesConsole::Parts {
         session.giveBack(rows, screen.tooSmall());
     }
 
-    // The next key for the dialogue. What is the console's own business
-    // (Ctrl-L, a resize, job control) is answered here; a signal that ends
-    // the program and a terminal gone are thrown.
-    Key nextKey()
+    using Input = std::variant<Key, Paste>;
+
+    // The next key or paste. What is the console's own business (Ctrl-L, a
+    // resize, job control) is answered here; a signal that ends the program
+    // and a terminal gone are thrown.
+    Input nextInput()
     {
         for (;;) {
-            const TerminalEvent event = keys.next();
+            TerminalEvent event = keys.next();
             if (const Key* key = std::get_if<Key>(&event)) return *key;
-            if (std::holds_alternative<Paste>(event)) return Key{Key::Kind::Other};
+            if (Paste* paste = std::get_if<Paste>(&event)) return std::move(*paste);
             if (std::holds_alternative<Repaint>(event)) {
                 session.leaveAndReturn();
                 screen.repaint();
@@ -63,16 +65,24 @@ struct CursesConsole::Parts {
         }
     }
 
-    // Waits for a key with the screen shown; while the terminal is too
-    // small, keys are refused.
-    Key waitKey()
+    // Waits for a key or a paste with the screen shown; while the terminal
+    // is too small, both are refused.
+    Input waitInput()
     {
         screen.show();
         for (;;) {
-            const Key key = nextKey();
-            if (!screen.tooSmall()) return key;
+            Input input = nextInput();
+            if (!screen.tooSmall()) return input;
             ::beep();
         }
+    }
+
+    // A paste is never a key: where keys are asked for, it is one refused key.
+    Key waitKey()
+    {
+        const Input input = waitInput();
+        if (const Key* key = std::get_if<Key>(&input)) return *key;
+        return Key{Key::Kind::Other};
     }
 };
 
@@ -114,22 +124,29 @@ double CursesConsole::readNumber(int room)
     const int row = screen.row();
     const int startColumn = screen.column();
     NumberEntry entry(room);
+    // The entry's echo, from where it started.
+    const auto echo = [&](std::size_t before) {
+        screen.moveTo(row, startColumn);
+        for (const char c : entry.text()) screen.put(c);
+        if (entry.text().size() < before) {
+            screen.put(' ');  // wipe the character taken back
+            screen.moveTo(row, screen.column() - 1);
+        }
+    };
     for (;;) {
         const std::size_t before = entry.text().size();
-        switch (entry.apply(parts_->waitKey())) {
+        const Parts::Input input = parts_->waitInput();
+        const Key* key = std::get_if<Key>(&input);
+        const Paste* paste = std::get_if<Paste>(&input);
+        switch (key != nullptr ? entry.apply(*key) : entry.paste(paste->text, paste->whole)) {
         case NumberEntry::Result::Submitted:
+            echo(before);  // a pasted line shows what it typed
             return entry.value();
         case NumberEntry::Result::Refused:
             beep();
             break;
         case NumberEntry::Result::Taken:
-            // The entry's echo, from where it started.
-            screen.moveTo(row, startColumn);
-            for (const char c : entry.text()) screen.put(c);
-            if (entry.text().size() < before) {
-                screen.put(' ');  // wipe the character taken back
-                screen.moveTo(row, screen.column() - 1);
-            }
+            echo(before);
             break;
         }
     }

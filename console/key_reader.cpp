@@ -52,6 +52,25 @@ Key keypadKey(char32_t c)
 
 }  // namespace
 
+Key keyOfCharacter(char32_t c)
+{
+    switch (c) {
+    case '\r':
+    case '\n':
+        return {Key::Kind::Return};
+    case ' ':
+        return {Key::Kind::Space};
+    case 127:
+    case 8:
+        return {Key::Kind::Backspace};
+    case MINUS_SIGN:
+        return Key::of('-');
+    default:
+        if (c > ' ' && c < 127) return Key::of(static_cast<char>(c));
+        return REFUSED;
+    }
+}
+
 MouseReport mouseReportAfter(std::string_view kmous)
 {
     return kmous.ends_with('<') ? MouseReport::Parameters : MouseReport::ThreeBytes;
@@ -108,21 +127,10 @@ std::optional<KeyEvent> KeyReader::ground(char32_t c)
     case C1_APC:
         state_ = State::String;
         return std::nullopt;
-    case '\r':
-    case '\n':
-        return Key{Key::Kind::Return};
-    case ' ':
-        return Key{Key::Kind::Space};
-    case 127:
-    case 8:
-        return Key{Key::Kind::Backspace};
     case CTRL_L:
         return Repaint{};
-    case MINUS_SIGN:
-        return Key::of('-');
     default:
-        if (c > ' ' && c < 127) return Key::of(static_cast<char>(c));
-        return REFUSED;
+        return keyOfCharacter(c);
     }
 }
 

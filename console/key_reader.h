@@ -108,6 +108,10 @@ struct PasteMarkers {
     std::u32string end;
 };
 
+// The key a character stands for outside any sequence, typed or pasted.
+// Ctrl-L, as typed, is Repaint instead.
+Key keyOfCharacter(char32_t c);
+
 class KeyReader {
 public:
     explicit KeyReader(MouseReport mouse = MouseReport::ThreeBytes, PasteMarkers paste = {});

@@ -1,6 +1,8 @@
 #include "console/number_entry.h"
 
 #include <charconv>
+
+#include "console/key_reader.h"
 #include <system_error>
 
 namespace {
@@ -121,4 +123,49 @@ NumberEntry::Result NumberEntry::apply(const Key& key)
         break;
     }
     return Result::Refused;
+}
+
+namespace {
+
+bool isBlank(char32_t c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::u32string_view withoutBlanksAround(std::u32string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Drops one line end (LF, CR or CR LF) from the end of `text`; says whether
+// there was one.
+bool droppedLineEnd(std::u32string_view& text)
+{
+    if (text.ends_with(U"\r\n"))
+        text.remove_suffix(2);
+    else if (text.ends_with(U'\n') || text.ends_with(U'\r'))
+        text.remove_suffix(1);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+NumberEntry::Result NumberEntry::paste(std::u32string_view text, bool whole)
+{
+    if (!whole) return Result::Refused;
+    text = withoutBlanksAround(text);
+    const bool lineEnd = droppedLineEnd(text);
+    text = withoutBlanksAround(text);
+    NumberEntry trial = *this;
+    for (const char32_t c : text) {
+        const Key key = keyOfCharacter(c);
+        if (key.kind != Key::Kind::Character || trial.apply(key) != Result::Taken) return Result::Refused;
+    }
+    if (lineEnd && trial.apply({Key::Kind::Return}) != Result::Submitted) return Result::Refused;
+    *this = trial;
+    return lineEnd ? Result::Submitted : Result::Taken;
 }

@@ -26,6 +26,17 @@ public:
     explicit NumberEntry(int room) : room_(room) {}
 
     Result apply(const Key& key);
+    // A paste, taken whole or not at all. Blanks around it are dropped, and
+    // one line end at its end (LF, CR or CR LF) is Return. What is left is
+    // taken, as if typed, when every character of it is one the entry takes
+    // key by key within its room; the line end then ends the entry as Return
+    // does, and must be able to (a number not yet complete refuses the
+    // whole paste). Anything else (a tab, a blank or a comma inside, a
+    // second line, a letter, more than the room, a paste that is not
+    // `whole`) is refused, and the entry stays as it was: guessing how
+    // several pasted numbers map to the row's entries is how wrong numbers
+    // get in.
+    Result paste(std::u32string_view text, bool whole);
     const std::string& text() const { return text_; }
     double value() const { return value_; }
 

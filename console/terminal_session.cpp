@@ -21,6 +21,16 @@ namespace {
 // Escape alone is a key soon, not after curses' default second.
 constexpr int ESCAPE_DELAY_MS = 25;
 
+// Bracketed paste as xterm has it. The terminal database's entries for
+// these families lack the strings (BE, BD, PS, PE), though the terminals
+// honour the mode: rxvt-unicode 9.30, kitty 0.26 and GNU screen 4.09 were
+// seen to bracket a paste once it was asked for.
+struct BracketedPaste {
+    std::string_view on, off, start, end;
+};
+constexpr BracketedPaste XTERM_BRACKETED_PASTE = {"\033[?2004h", "\033[?2004l", "\033[200~", "\033[201~"};
+constexpr std::string_view XTERM_PASTE_FAMILIES[] = {"rxvt-unicode", "xterm-kitty", "screen"};
+
 // Whether the descriptor was opened through /dev/tty, which stands for the
 // controlling terminal whatever that is.
 bool isControllingTerminalAlias(const struct stat& file)
@@ -125,6 +135,29 @@ bool terminalThere()
     return tcgetattr(STDIN_FILENO, &modes) == 0;
 }
 
+// Whether the terminal type `term` is of `family`: its name, or its name
+// and a variant after '-' or '.' (screen-256color, screen.xterm-256color).
+bool ofFamily(std::string_view term, std::string_view family)
+{
+    return term.starts_with(family) &&
+           (term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.');
+}
+
+// The terminal's bracketed paste, or nothing where it has none.
+std::optional<BracketedPaste> bracketedPaste(std::string_view term)
+{
+    const BracketedPaste own{capability("BE"), capability("BD"), capability("PS"), capability("PE")};
+    if (!own.on.empty() && !own.off.empty() && !own.start.empty() && !own.end.empty()) return own;
+    for (const std::string_view family : XTERM_PASTE_FAMILIES)
+        if (ofFamily(term, family)) return XTERM_BRACKETED_PASTE;
+    return std::nullopt;
+}
+
+std::u32string asCharacters(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
 }  // namespace
 
 TerminalSession::ExportedVariable::ExportedVariable(const char* name) : name_(name)
@@ -150,7 +183,7 @@ TerminalSession::TerminalSession()
     screen_ = newterm(term.c_str(), stdout, stdin);
     if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal '" + printable(term) + "'");
     try {
-        setUp();
+        setUp(term);
     } catch (...) {
         giveBack({}, false);
         delscreen(screen_);
@@ -158,9 +191,9 @@ TerminalSession::TerminalSession()
     }
 }
 
-void TerminalSession::setUp()
+void TerminalSession::setUp(const std::string& term)
 {
-    made({"the program's screen", "rmcup", UndoneBy::Endwin});  // newterm entered it
+    made({"the program's screen", std::string(capability("rmcup")), UndoneBy::Endwin, {}});  // newterm entered it
     cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
     noecho();  // the entry echoes what it takes
     nonl();    // Return arrives as 13
@@ -172,9 +205,16 @@ void TerminalSession::setUp()
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
     def_prog_mode();  // the modes curses brings back after a suspend or Ctrl-L
-    made({"the terminal's modes", nullptr, UndoneBy::Endwin});
-    made({"the cursor's visibility", "cnorm", UndoneBy::EndwinThenCapability});
-    made({"attributes", "sgr0", UndoneBy::EndwinThenCapability});
+    made({"the terminal's modes", {}, UndoneBy::Endwin, {}});
+    made({"the cursor's visibility", std::string(capability("cnorm")), UndoneBy::EndwinThenCapability, {}});
+    made({"attributes", std::string(capability("sgr0")), UndoneBy::EndwinThenCapability, {}});
+    // A paste arrives as one unit, so that none of it is taken for typed keys.
+    if (const auto paste = bracketedPaste(term)) {
+        send(paste->on);
+        std::fflush(stdout);
+        made({"bracketed paste", std::string(paste->off), UndoneBy::Capability, std::string(paste->on)});
+        pasteMarkers_ = {asCharacters(paste->start), asCharacters(paste->end)};
+    }
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
     keyPause_ = std::chrono::milliseconds(get_escdelay());
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
@@ -190,7 +230,7 @@ TerminalSession::~TerminalSession()
 void TerminalSession::keypadOn(_win_st* window)
 {
     keypad(window, TRUE);  // smkx goes out with the first read
-    made({"keypad transmit", "rmkx", UndoneBy::Endwin});
+    made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Endwin, {}});
     for (const auto& code : KEYPAD_CODES) {
         const char sequence[] = {'\033', 'O', code.code, '\0'};
         define_key(sequence, 0);
@@ -199,7 +239,7 @@ void TerminalSession::keypadOn(_win_st* window)
 
 KeyReader TerminalSession::keyReader() const
 {
-    return KeyReader(mouseReportAfter(capability("kmous")));
+    return KeyReader(mouseReportAfter(capability("kmous")), pasteMarkers_);
 }
 
 void TerminalSession::made(Change change)
@@ -212,7 +252,7 @@ std::string TerminalSession::crashReset() const
 {
     std::string bytes;
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
-        if (change->undo != nullptr) bytes += expanded(capability(change->undo));
+        bytes += expanded(change->undo);
     return bytes;
 }
 
@@ -220,7 +260,7 @@ void TerminalSession::undoAll()
 {
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
         if (change->undoneBy != UndoneBy::Capability && !isendwin()) endwin();
-        if (change->undoneBy != UndoneBy::Endwin && change->undo != nullptr) send(capability(change->undo));
+        if (change->undoneBy != UndoneBy::Endwin) send(change->undo);
     }
     std::fflush(stdout);
 }
@@ -228,7 +268,7 @@ void TerminalSession::undoAll()
 void TerminalSession::redoAll()
 {
     for (const Change& change : changes_)
-        if (change.redo != nullptr) send(capability(change.redo));
+        send(change.redo);
     std::fflush(stdout);
 }
 
@@ -244,7 +284,7 @@ void TerminalSession::giveBackFromTheBackground() noexcept
     sigset_t before;
     sigprocmask(SIG_BLOCK, &ttou, &before);
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
-        if (change->undo != nullptr) send(capability(change->undo));
+        send(change->undo);
     std::fflush(stdout);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }

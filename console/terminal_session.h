@@ -29,6 +29,8 @@ struct screen;   // curses' SCREEN
 // | keypad transmit (smkx)               | keypad() on the window | endwin; rmkx           |
 // | the cursor's visibility (civis)      | curs_set               | endwin, then cnorm     |
 // | attributes                           | curses                 | endwin, then sgr0      |
+// | bracketed paste (BE)                 | the program, while its | BD                     |
+// |                                      | screen is shown        |                        |
 //
 // "endwin; X": in the foreground endwin undoes it, and X is what the crash
 // reset and a give-back from the background send instead. "endwin, then X":
@@ -41,10 +43,12 @@ struct screen;   // curses' SCREEN
 //
 // | when                         | what                                            |
 // |------------------------------|-------------------------------------------------|
-// | leaving, in the foreground   | after endwin: sgr0, cnorm; then the screen as   |
-// |                              | plain text, or cup to the row below it          |
+// | taking the terminal          | BE, where the terminal has bracketed paste      |
+// | leaving, in the foreground   | BD; after endwin: sgr0, cnorm; then the screen  |
+// |                              | as plain text, or cup to the row below it       |
 // |                              | (screen_left_behind.h)                          |
-// | ending in the background     | rmkx cnorm sgr0 rmcup, SIGTTOU held off; the    |
+// | suspending, Ctrl-L           | the same undos, and BE again once taken back    |
+// | ending in the background     | BD sgr0 cnorm rmkx rmcup, SIGTTOU held off; the |
 // |                              | terminal's modes are the shell's and stay so    |
 // | a crash signal               | the same bytes, expanded by tputs at set-up,    |
 // |                              | then the modes found (tcsetattr)                |
@@ -95,11 +99,11 @@ private:
     enum class UndoneBy { Endwin, EndwinThenCapability, Capability };
     struct Change {
         const char* what;
-        const char* undo;  // the capability that undoes it, or nullptr
+        std::string undo;  // the capability's string that undoes it, or empty
         UndoneBy undoneBy;
-        const char* redo = nullptr;  // made again when the terminal is taken back
+        std::string redo;  // the program's own: made again when the terminal is taken back
     };
-    void setUp();
+    void setUp(const std::string& term);
     // Registers a change just made, and what the crash reset now undoes.
     void made(Change change);
     void undoAll();
@@ -125,6 +129,7 @@ private:
     screen* screen_ = nullptr;
     std::vector<Change> changes_;
     std::chrono::milliseconds keyPause_{0};
+    PasteMarkers pasteMarkers_;  // empty where the terminal has no bracketed paste
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool gone_ = false;
     bool givenBack_ = false;

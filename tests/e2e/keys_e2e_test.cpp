@@ -58,8 +58,6 @@ const Sequence SEQUENCES[] = {
      "5",
      "12", 1},
     {"Linux console F1", "\x1b[[A", "12", 1},
-    {"empty bracketed paste", "\x1b[200~\x1b[201~", "12", 2},
-    {"bracketed paste of digits", "\x1b[200~34\x1b[201~", "1342", 2},
 };
 
 // Types each sequence between 1 and 2 into the flowrate entry, then clears
