@@ -224,18 +224,30 @@ std::optional<KeyEvent> KeyReader::pasted(char32_t c)
     recent_ += c;
     if (recent_ == markers_.end) return endPaste(true);
     if (recent_.size() >= markers_.end.size()) {
-        const char32_t content = recent_.front();
+        pasteContent(recent_.front());
         recent_.erase(0, 1);
-        if (paste_.text.size() < PASTE_ROOM)
-            paste_.text += content;
-        else
-            paste_.whole = false;
     }
     return std::nullopt;
 }
 
+void KeyReader::pasteContent(char32_t c)
+{
+    if (paste_.text.size() < PASTE_ROOM)
+        paste_.text += c;
+    else
+        paste_.whole = false;
+}
+
+// What was held back is content after all: no end marker followed it.
+void KeyReader::pasteHeldBack()
+{
+    for (const char32_t c : recent_) pasteContent(c);
+    recent_.clear();
+}
+
 KeyEvent KeyReader::endPaste(bool whole)
 {
+    if (!whole) pasteHeldBack();
     Paste paste = std::move(paste_);
     paste.whole = paste.whole && whole;
     paste_ = {};
@@ -248,8 +260,8 @@ std::optional<KeyEvent> KeyReader::decoded(CursesKey key)
 {
     if (state_ == State::Paste) {
         // A key the terminal database knows, inside a paste: no text.
+        pasteHeldBack();
         paste_.whole = false;
-        recent_.clear();
         return std::nullopt;
     }
     if (state_ == State::Ground) {
@@ -270,8 +282,8 @@ std::optional<KeyEvent> KeyReader::decoded(CursesKey key)
 void KeyReader::mouseReportStarted()
 {
     if (state_ == State::Paste) {
+        pasteHeldBack();
         paste_.whole = false;
-        recent_.clear();
         return;
     }
     begun_.clear();

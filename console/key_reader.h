@@ -165,6 +165,8 @@ private:
     // character is a key of its own.
     std::optional<KeyEvent> abandon(char32_t c);
     std::optional<KeyEvent> pasted(char32_t c);
+    void pasteContent(char32_t c);
+    void pasteHeldBack();
     KeyEvent endPaste(bool whole);
 
     MouseReport mouse_;

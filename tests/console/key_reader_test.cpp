@@ -13,9 +13,12 @@ namespace {
 // R Return, S Space, B Backspace, L Repaint, x a refused key. In the
 // script, '|' stands for nothing more waiting, '=' for the pause (the escape delay) passing, '@' for
 // curses' mouse prefix and '^' for a key curses decoded itself (an arrow).
-std::string keysOf(std::u32string_view script, MouseReport mouse = MouseReport::ThreeBytes)
+// With paste markers, a paste is written P(text), or p(text) when it is
+// not whole, and '~' in the script (after the CSI's) stands for silence.
+std::string keysOf(std::u32string_view script, MouseReport mouse = MouseReport::ThreeBytes,
+                   PasteMarkers markers = {})
 {
-    KeyReader reader(mouse);
+    KeyReader reader(mouse, markers);
     std::string out;
     const auto note = [&](const std::optional<KeyEvent>& event) {
         if (!event) return;
@@ -23,8 +26,13 @@ std::string keysOf(std::u32string_view script, MouseReport mouse = MouseReport::
             out += 'L';
             return;
         }
+        if (const Paste* paste = std::get_if<Paste>(&*event)) {
+            out += paste->whole ? "P(" : "p(";
+            for (const char32_t c : paste->text) out += c < 0x80 ? static_cast<char>(c) : '?';
+            out += ')';
+            return;
+        }
         const Key* key = std::get_if<Key>(&*event);
-        ASSERT_NE(key, nullptr) << "a paste with no paste markers";
         switch (key->kind) {
         case Key::Kind::Character:
             out += key->character;
@@ -52,6 +60,8 @@ std::string keysOf(std::u32string_view script, MouseReport mouse = MouseReport::
             reader.mouseReportStarted();
         else if (c == U'^')
             note(reader.decoded(CursesKey::Other));
+        else if (c == U'\u00b6')
+            note(reader.silence());
         else
             note(reader.character(c));
     }
@@ -135,6 +145,44 @@ TEST(KeyReader, AltChordsEndAtThePause)
         {"Alt+_", U"\x1b_=.5", "x.5"},
     };
     expectKeys(cases);
+}
+
+// A paste between xterm's markers is one event, however it comes: only
+// the exact end marker or a long silence ends it.
+TEST(KeyReader, APasteIsOneEvent)
+{
+    const PasteMarkers xterm{U"\x1b[200~", U"\x1b[201~"};
+    const Case cases[] = {
+        {"a number", U"1\x1b[200~33.3\x1b[201~2", "1P(33.3)2"},
+        {"empty", U"\x1b[200~\x1b[201~", "P()"},
+        {"a spreadsheet row", U"\x1b[200~10\t3.33\x1b[201~", "P(10\t3.33)"},
+        {"split by pauses and reads", U"\x1b[200~3=|3.=|3\x1b[20=1~", "P(33.3)"},
+        {"a key sequence inside is content", U"\x1b[200~\x1b[A1\x1b[201~", "P(\x1b[A1)"},
+        {"an Escape cannot swallow the end marker", U"\x1b[200~a\x1b\x1b[201~5", "P(a\x1b)5"},
+        {"a start marker inside is content", U"\x1b[200~\x1b[200~1\x1b[201~", "P(\x1b[200~1)"},
+        {"a key curses decoded makes it no text", U"\x1b[200~1^2\x1b[201~", "p(12)"},
+        {"the mouse prefix makes it no text", U"\x1b[200~1@2\x1b[201~", "p(12)"},
+        {"silence cuts it off", U"\x1b[200~33\u00b65", "p(33)5"},
+        {"another CSI is a key as ever", U"1\x1b[201~2", "1x2"},
+        {"Ctrl-L inside is content", U"\x1b[200~\f\x1b[201~", "P(\f)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysOf(c.script, MouseReport::ThreeBytes, xterm), c.keys);
+    }
+}
+
+// Kept in bounded memory whatever its size: past the room it is no text.
+TEST(KeyReader, APasteLongerThanItsRoomIsNotWhole)
+{
+    KeyReader reader(MouseReport::ThreeBytes, {U"\x1b[200~", U"\x1b[201~"});
+    for (const char32_t c : U"\x1b[200~") reader.character(c);
+    for (std::size_t i = 0; i < 100000; ++i) EXPECT_FALSE(reader.character(U'7'));
+    std::optional<KeyEvent> event;
+    for (const char32_t c : std::u32string_view(U"\x1b[201~")) event = reader.character(c);
+    ASSERT_TRUE(event && std::holds_alternative<Paste>(*event));
+    EXPECT_FALSE(std::get<Paste>(*event).whole);
+    EXPECT_EQ(std::get<Paste>(*event).text.size(), PASTE_ROOM);
 }
 
 TEST(KeyReader, SgrMouseReportsAfterCursesPrefix)

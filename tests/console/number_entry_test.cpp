@@ -106,3 +106,66 @@ TEST(ParseNumber, ReadsCompleteNumbersOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// A paste is taken whole or not at all: never a number the user did not paste.
+TEST(NumberEntry, TakesAPasteWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // before the paste
+        std::u32string_view pasted;
+        int room;
+        Result result;
+        const char* text;  // the entry's text afterwards
+    };
+    const Case cases[] = {
+        {"a number", "", U"33.3", 13, Result::Taken, "33.3"},
+        {"a number and a line end", "", U"33.3\n", 13, Result::Submitted, "33.3"},
+        {"CR LF", "", U"33.3\r\n", 13, Result::Submitted, "33.3"},
+        {"CR", "", U"33.3\r", 13, Result::Submitted, "33.3"},
+        {"blanks around", "", U" \t7.5 \r\n", 13, Result::Submitted, "7.5"},
+        {"after what was typed", "1", U"2.5", 13, Result::Taken, "12.5"},
+        {"a document's minus sign", "", U"\u22125", 13, Result::Taken, "-5"},
+        {"a line end alone is Return", "", U"\n", 13, Result::Submitted, ""},
+        {"nothing", "4", U"", 13, Result::Taken, "4"},
+        {"a spreadsheet row", "", U"10\t3.33", 13, Result::Refused, ""},
+        {"two rows of a sheet", "", U"\t10\t3.33\t1\n100\t\t3\t2\n", 13, Result::Refused, ""},
+        {"a decimal comma", "", U"1,5", 13, Result::Refused, ""},
+        {"a blank inside", "", U"1 5", 13, Result::Refused, ""},
+        {"two lines", "", U"10\n3.33\n", 13, Result::Refused, ""},
+        {"two line ends", "", U"10\r\n\r\n", 13, Result::Refused, ""},
+        {"a letter", "", U"12a", 13, Result::Refused, ""},
+        {"longer than the room", "", U"12345678901", 10, Result::Refused, ""},
+        {"past the room with what was typed", "123456789", U"01", 10, Result::Refused, "123456789"},
+        {"not a number's beginning", "1", U"-2", 13, Result::Refused, "1"},
+        {"a line end after a number not yet complete", "", U"1e\n", 13, Result::Refused, ""},
+        {"a Backspace inside", "", U"12\x7f", 13, Result::Refused, ""},
+        {"an Escape inside", "", U"1\x1b", 13, Result::Refused, ""},
+        {"a character beyond ASCII", "", U"1\u00e9", 13, Result::Refused, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberEntry entry(c.room);
+        typeInto(entry, c.typed);
+        EXPECT_EQ(entry.paste(c.pasted, true), c.result);
+        EXPECT_EQ(entry.text(), c.text);
+    }
+}
+
+TEST(NumberEntry, RefusesAPasteThatIsNotWhole)
+{
+    NumberEntry entry(13);
+    EXPECT_EQ(entry.paste(U"33.3", false), Result::Refused);
+    EXPECT_EQ(entry.text(), "");
+}
+
+TEST(NumberEntry, APastedLineGivesItsValue)
+{
+    NumberEntry entry(13);
+    ASSERT_EQ(entry.paste(U"-2.5e1\r\n", true), Result::Submitted);
+    EXPECT_EQ(entry.value(), -25.0);
+}
+
+}  // namespace

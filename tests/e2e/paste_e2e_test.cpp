@@ -1,0 +1,167 @@
+// A paste is one unit: taken whole by an entry when it is a number the
+// entry can take, refused whole with one beep otherwise; never Return or
+// Space at the footer; never two numbers spliced into a third.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "testing/pty_terminal.h"
+#include "testing/run_command.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+// What a terminal with bracketed paste sends for a paste of `text`.
+std::string pasted(std::string_view text)
+{
+    return "\x1b[200~" + std::string(text) + "\x1b[201~";
+}
+
+TEST(Paste, AnEntryTakesItWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* row;  // row 10 afterwards
+        int cursorColumn;
+        int bells;
+    };
+    const Case cases[] = {
+        {"a number", "33.3", " 33.3", 6, 0},
+        {"a number and a line end ends the entry", "33.3\n", " 33.3", 15, 0},
+        {"CR LF is one Return", "33.3\r\n", " 33.3", 15, 0},
+        {"blanks around are dropped", "  33.3 \r\n", " 33.3", 15, 0},
+        {"a document's minus sign", "\xe2\x88\x92" "5", " -5", 4, 0},
+        {"a spreadsheet row", "10\t3.33", "", 2, 1},
+        {"two rows of a sheet", "\t10\t3.33\t1\n100\t\t3\t2\n", "", 2, 1},
+        {"a decimal comma", "1,5", "", 2, 1},
+        {"a second line", "10\n3.33\n", "", 2, 1},
+        {"a letter", "12a", "", 2, 1},
+        {"longer than the room", "12345678901234", "", 2, 1},
+        {"an Escape and a key sequence inside", "1\x1b[A2", "", 2, 1},
+        {"an Escape cannot swallow the end marker", "a\x1b", "", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.environment = {{"LC_ALL", "C.UTF-8"}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes(pasted(c.text));
+        EXPECT_TRUE(t.waitForRow(10, fullRow(c.row)) && t.waitForCursor(10, c.cursorColumn)) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), c.bells) << t.screen();
+        // What is typed next is a key of its own.
+        t.type("7");
+        std::string typed = c.row;
+        typed.append(static_cast<std::size_t>(c.cursorColumn - 1) - typed.size(), ' ');
+        EXPECT_TRUE(t.waitForRow(10, fullRow(typed + "7"))) << t.screen();
+    }
+}
+
+// The number a person pasted, where the old way put a wrong one in: the
+// length pasted whole into its room of ten, never cut to ten digits.
+TEST(Paste, ANumberLongerThanTheRoomIsNotCut)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r");
+    ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+    t.sendBytes(pasted("12345678901"));
+    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.row(10), fullRow("")) << "nothing typed" << t.screen();
+}
+
+// Over a slow link a paste comes in parts far apart: only its end marker
+// ends it. One whose end marker never comes is refused after a silence.
+TEST(Paste, SplitAcrossReadsOrWithoutAnEnd)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes("\x1b[200~3");
+    ASSERT_TRUE(t.waitForIdle());
+    t.sendBytes("3.");
+    ASSERT_TRUE(t.waitForIdle());
+    t.sendBytes("3\x1b[201~");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 0);
+
+    t.type("\r");
+    ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+    t.sendBytes("\x1b[200~10");
+    EXPECT_TRUE(t.waitForBells(1, 5000ms)) << "refused once the silence has passed" << t.screen();
+    EXPECT_EQ(t.row(10), fullRow(" 33.3")) << t.screen();
+    t.type("10\r");
+    EXPECT_TRUE(t.waitForCursor(10, 25)) << "keys are keys again" << t.screen();
+}
+
+TEST(Paste, TheFooterRefusesItWhole)
+{
+    TempDirectory emptySuite;
+    PtyTerminal t(withSuiteOnPath(emptySuite.path()));
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    t.sendBytes(pasted("12 touch x\r"));
+    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1) << "one beep for the whole paste";
+    EXPECT_FALSE(t.exited()) << "neither Space nor Return" << t.screen();
+    EXPECT_EQ(t.row(24), fullRow(FOOTER_RULE)) << t.screen();
+    t.type("\r");
+    EXPECT_TRUE(tableReady(t)) << "Return typed still starts a new table";
+}
+
+// Where the terminal type has no bracketed paste, the program asks for
+// none, and what a terminal sends anyway is keys, as typed.
+TEST(Paste, WithoutBracketedPasteTheMarkersAreKeys)
+{
+    PtyTerminal::Options options;
+    options.term = "linux";
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes(pasted("34"));
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 34"))) << t.screen();
+    EXPECT_TRUE(t.waitForBells(2));
+}
+
+// A spreadsheet row pasted by tmux's own paste-buffer -p, which brackets
+// it because the program asked for bracketed paste.
+TEST(Paste, TmuxsOwnPasteOfASpreadsheetRowIsRefused)
+{
+    if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "no tmux on this machine";
+    TempDirectory dir;
+    const std::string socket = dir.path() + "/tmux";
+    const auto tmux = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"tmux", "-S", socket, "-f", "/dev/null"});
+        return runCommand(arguments, {{"TERM", "xterm-256color"}});
+    };
+    ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "w", "env", "LC_ALL=C.UTF-8", WEIRS_PROGRAM})
+                  .status,
+              0);
+    const auto pane = [&] { return tmux({"capture-pane", "-p", "-t", "w"}).output; };
+    const auto waitFor = [&](const std::function<bool(const std::string&)>& condition) {
+        for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+            if (condition(pane())) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([](const std::string& screen) { return screen.find(TABLE_RULE) != std::string::npos; }))
+        << pane();
+    ASSERT_EQ(tmux({"set-buffer", "-b", "row", "10\t3.33"}).status, 0);
+    ASSERT_EQ(tmux({"paste-buffer", "-p", "-b", "row", "-t", "w"}).status, 0);
+    tmux({"send-keys", "-t", "w", "5"});
+    EXPECT_TRUE(waitFor([](const std::string& screen) { return screen.find("\n 5\n") != std::string::npos; }))
+        << "the row's paste typed nothing, the 5 after it types" << pane();
+    tmux({"kill-server"});
+}
+
+}  // namespace
