@@ -16,10 +16,18 @@
 // one; a key curses decoded outside a sequence comes out as it is. Every
 // call returns at once (libFuzzer's -timeout stops one that does not).
 //
-// Input: the first byte's low bit picks the mouse report's form; then 0xFF
-// is nothing waiting (idle), 0xFE and a selector curses' mouse prefix, a key
-// it decoded or the pause, anything else characters, UTF-8 decoded where it
-// is valid and one code point a byte where it is not.
+// With xterm's paste markers, the start marker (ESC [ 200 ~) begins a paste
+// and gives no key; no character after it comes out as a key until the
+// exact end marker (ESC [ 201 ~), which gives one Paste of what came
+// between, whole unless it was longer than PASTE_ROOM or held a key curses
+// decoded or its mouse prefix; neither idle nor the pause ends it, a
+// silence does, and gives it not whole.
+//
+// Input: the first byte's low bit picks the mouse report's form, the next
+// bit whether the paste markers are known; then 0xFF is nothing waiting
+// (idle), 0xFE and a selector curses' mouse prefix, a key it decoded, the
+// pause or a silence, anything else characters, UTF-8 decoded where it is
+// valid and one code point a byte where it is not.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -84,10 +92,13 @@ Key keypadKey(char32_t c)
 // so far for the sequence begun.
 class Grammar {
 public:
-    explicit Grammar(MouseReport mouse) : mouse_(mouse) {}
+    Grammar(MouseReport mouse, bool pasteMarkers) : mouse_(mouse), pasteMarkers_(pasteMarkers) {}
 
     void character(char32_t c, const std::optional<Key>& key)
     {
+        const bool csiSoFar = state_ == State::Escape || state_ == State::CsiFirst || state_ == State::Csi ||
+                              state_ == State::CsiIntermediate;
+        if (csiSoFar && isPrintableAscii(c)) sequenceText_ += c;
         switch (state_) {
         case State::Ground:
             return ground(c, key);
@@ -144,6 +155,7 @@ public:
     void mouseReportStarted()
     {
         keys_ = 0;
+        sequenceText_.clear();
         if (mouse_ == MouseReport::ThreeBytes) {
             state_ = State::Fixed;
             left_ = 3;
@@ -168,7 +180,45 @@ public:
     }
 
     bool inSequence() const { return state_ != State::Ground; }
+    bool inPaste() const { return inPaste_; }
 
+    void pasteCharacter(char32_t c, const std::optional<KeyEvent>& event)
+    {
+        text_ += c;
+        tail_ += c;
+        if (!tail_.ends_with(PASTE_END)) {
+            check(!event, "no character between the paste markers comes out as a key");
+            return;
+        }
+        endPaste(event, text_.substr(0, text_.size() - PASTE_END.size()), !noText_);
+    }
+
+    // A key curses decoded, or its mouse prefix, inside a paste: no text,
+    // and no end marker runs across it.
+    void pasteBreak(const std::optional<KeyEvent>& event)
+    {
+        check(!event, "a key curses decoded inside a paste is no key");
+        noText_ = true;
+        tail_.clear();
+    }
+
+    void silence(const std::optional<KeyEvent>& event) { endPaste(event, text_, false); }
+
+private:
+    static constexpr std::u32string_view PASTE_START = U"\x1b[200~";
+    static constexpr std::u32string_view PASTE_END = U"\x1b[201~";
+
+    void endPaste(const std::optional<KeyEvent>& event, const std::u32string& text, bool whole)
+    {
+        check(event && std::holds_alternative<Paste>(*event), "a paste ends in one Paste");
+        const Paste& paste = std::get<Paste>(*event);
+        check(paste.text == text.substr(0, PASTE_ROOM), "a paste holds what came between its markers");
+        check(paste.whole == (whole && text.size() <= PASTE_ROOM),
+              "a paste is whole unless it was too long, held a decoded key, or was cut off");
+        inPaste_ = false;
+    }
+
+public:
 private:
     enum class State {
         Ground,
@@ -194,6 +244,7 @@ private:
             check(!key, "the start of a sequence waits for what follows it");
             state_ = begun;
             keys_ = 0;
+            sequenceText_ = begun == State::Escape ? std::u32string(1, ESCAPE) : std::u32string();
             return;
         }
         check(key == groundKey(c), "a character outside a sequence comes out as its key");
@@ -214,6 +265,17 @@ private:
 
     void end(const std::optional<Key>& key, const Key& expected)
     {
+        if (pasteMarkers_ && sequenceText_ == PASTE_START) {
+            check(!key, "the paste start marker begins a paste and is no key");
+            state_ = State::Ground;
+            sequenceText_.clear();
+            inPaste_ = true;
+            noText_ = false;
+            text_.clear();
+            tail_.clear();
+            return;
+        }
+        sequenceText_.clear();
         if (key) {
             check(key->kind != Key::Kind::Character || expected.kind == Key::Kind::Character,
                   "no character of a sequence is a character key");
@@ -229,6 +291,7 @@ private:
     void abandon(char32_t c, const std::optional<Key>& key)
     {
         state_ = State::Ground;
+        sequenceText_.clear();
         ground(c, key);
     }
 
@@ -238,12 +301,19 @@ private:
         end(key, {Key::Kind::Other});
         state_ = State::Escape;
         keys_ = 0;
+        sequenceText_ = std::u32string(1, ESCAPE);
     }
 
     MouseReport mouse_;
+    bool pasteMarkers_;
     State state_ = State::Ground;
     int keys_ = 0;  // given so far for the sequence begun
     int left_ = 0;  // in Fixed
+    std::u32string sequenceText_;  // the ESC [ sequence so far
+    bool inPaste_ = false;
+    bool noText_ = false;   // the paste held a decoded key
+    std::u32string text_;   // all the paste's characters so far
+    std::u32string tail_;   // those since the last decoded key
 };
 
 // The code point at `data`, UTF-8 where it is valid and the byte itself
@@ -272,8 +342,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const auto mouse = data[0] & 1 ? MouseReport::Parameters : MouseReport::ThreeBytes;
-    KeyReader reader(mouse);
-    Grammar grammar(mouse);
+    const bool pasteMarkers = data[0] & 2;
+    KeyReader reader(mouse, pasteMarkers ? PasteMarkers{U"\x1b[200~", U"\x1b[201~"} : PasteMarkers{});
+    Grammar grammar(mouse, pasteMarkers);
     const auto asKey = [](const std::optional<KeyEvent>& event) -> std::optional<Key> {
         if (!event) return std::nullopt;
         if (std::holds_alternative<Repaint>(*event)) return REPAINT;
@@ -281,21 +352,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::get<Key>(*event);
     };
     for (std::size_t i = 1; i < size;) {
+        const bool inPaste = grammar.inPaste();
         if (data[i] == PAUSE) {
-            grammar.idle(asKey(reader.idle()));
             ++i;
+            if (inPaste)
+                check(!reader.idle(), "nothing waiting does not end a paste");
+            else
+                grammar.idle(asKey(reader.idle()));
         } else if (data[i] == CURSES_EVENT) {
             const std::uint8_t selector = i + 1 < size ? data[i + 1] : 0;
             i += 2;
-            if (selector % 5 == 0) {
+            const CursesKey known = selector % 6 == 1   ? CursesKey::Enter
+                                    : selector % 6 == 2 ? CursesKey::Backspace
+                                                        : CursesKey::Other;
+            if (selector % 6 == 0) {
                 reader.mouseReportStarted();
-                grammar.mouseReportStarted();
-            } else if (selector % 5 == 4) {
-                grammar.pause(asKey(reader.pause()));
+                if (inPaste)
+                    grammar.pasteBreak(std::nullopt);
+                else
+                    grammar.mouseReportStarted();
+            } else if (selector % 6 == 4) {
+                if (inPaste)
+                    check(!reader.pause(), "the key pause does not end a paste");
+                else
+                    grammar.pause(asKey(reader.pause()));
+            } else if (selector % 6 == 5) {
+                if (inPaste)
+                    grammar.silence(reader.silence());
+                else
+                    grammar.pause(asKey(reader.silence()));  // outside a paste, the same as the pause
+            } else if (inPaste) {
+                grammar.pasteBreak(reader.decoded(known));
             } else {
-                const CursesKey known = selector % 5 == 1   ? CursesKey::Enter
-                                        : selector % 5 == 2 ? CursesKey::Backspace
-                                                            : CursesKey::Other;
                 const Key given{known == CursesKey::Enter       ? Key::Kind::Return
                                 : known == CursesKey::Backspace ? Key::Kind::Backspace
                                                                 : Key::Kind::Other};
@@ -305,10 +393,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t used = 0;
             const char32_t c = codePoint(data + i, size - i, used);
             i += used;
-            grammar.character(c, asKey(reader.character(c)));
+            if (inPaste)
+                grammar.pasteCharacter(c, reader.character(c));
+            else
+                grammar.character(c, asKey(reader.character(c)));
         }
         check(reader.inSequence() == grammar.inSequence(),
               "the reader is inside a sequence when one is begun");
+        check(reader.inPaste() == grammar.inPaste(), "the reader is inside a paste when one is begun");
     }
     return 0;
 }
