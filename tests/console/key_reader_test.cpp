@@ -75,11 +75,11 @@ struct Case {
     const char* keys;
 };
 
-void expectKeys(std::span<const Case> cases)
+void expectKeys(std::span<const Case> cases, const PasteMarkers& markers = {})
 {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(keysOf(c.script), c.keys);
+        EXPECT_EQ(keysOf(c.script, MouseReport::ThreeBytes, markers), c.keys);
     }
 }
 
@@ -166,10 +166,7 @@ TEST(KeyReader, APasteIsOneEvent)
         {"another CSI is a key as ever", U"1\x1b[201~2", "1x2"},
         {"Ctrl-L inside is content", U"\x1b[200~\f\x1b[201~", "P(\f)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(keysOf(c.script, MouseReport::ThreeBytes, xterm), c.keys);
-    }
+    expectKeys(cases, xterm);
 }
 
 // Kept in bounded memory whatever its size: past the room it is no text.
