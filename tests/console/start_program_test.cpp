@@ -78,7 +78,7 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
     const std::string directory = dir + "/directory";
     mkdir(directory.c_str(), 0755);
     const std::string loop = dir + "/loop";
-    symlink(loop.c_str(), loop.c_str());
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
     const std::string missing = dir + "/missing";
 
     struct Case {
