@@ -1,10 +1,16 @@
-# make run                 set up, build and start weirs
-# make test                set up, build and run every test
+# These install what is missing (apt-get), then:
+# make run                 build and start weirs
+# make test                build and run every test
 # make bench               build and run the benchmarks
-# make install PREFIX=/usr/local
-# make package             the Debian package, build/weirs_1.0_amd64.deb
-# make reproducible-check  two builds of the last commit give the same bytes
+# make sanitize            the tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make clang               the tests built with clang
 # make fuzz                build the libFuzzer targets with clang, run each FUZZ_SECONDS
+# make package             the Debian package, build/weirs_<version>_<architecture>.deb
+# make reproducible-check  two builds of the last commit give the same bytes
+#
+# These build with what is installed, and install no package:
+# make                     (or make build) build
+# make install PREFIX=/usr/local
 
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -14,7 +20,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the tests and the benchmarks need; the steps
 # that need more add theirs below.
 PACKAGES := cmake make g++ pkg-config libncurses-dev ncurses-base ncurses-term groff-base man-db mandoc locales \
-            libgtest-dev libbenchmark-dev libvterm-dev valgrind
+            libgtest-dev libbenchmark-dev libvterm-dev valgrind tmux
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # apt-get waits for the dpkg lock held by another apt run (unattended upgrades
@@ -26,7 +32,15 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Tim
 
 all: build
 
-# Without dpkg-query and apt-get nothing is installed: cmake says what is missing.
+# The targets that promise set-up install what is missing before cmake runs;
+# the others (make, make build, make install) build with what is there, and
+# cmake says what is missing. Without dpkg-query and apt-get nothing is
+# installed either way.
+SETUP_GOALS := run test bench sanitize clang fuzz package reproducible-check
+ifneq ($(filter $(SETUP_GOALS),$(MAKECMDGOALS)),)
+configure: deps
+endif
+
 deps:
 	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
 	  echo "weirs: no dpkg-query or apt-get here: installing nothing, cmake says what is missing"; exit 0; \
@@ -46,7 +60,7 @@ deps:
 
 # cmake runs again, on a fresh cache, whenever CMAKE_FLAGS differ from those
 # the build folder was configured with (kept in $(BUILD)/cmake-flags).
-configure: deps
+configure:
 	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ "$$(cat $(BUILD)/cmake-flags 2>/dev/null)" != '$(CMAKE_FLAGS)' ]; then \
 	  echo cmake --fresh -S . -B $(BUILD) $(CMAKE_FLAGS); \
 	  cmake --fresh -S . -B $(BUILD) $(CMAKE_FLAGS) && echo '$(CMAKE_FLAGS)' > $(BUILD)/cmake-flags; \
@@ -58,8 +72,10 @@ build: configure
 run: build
 	$(BUILD)/weirs
 
+# Each test's outcome is kept in $(BUILD)/ctest-results.xml (JUnit), where CI
+# finds the tests that were skipped.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && rm -f ctest-results.xml && ctest --output-on-failure -j $(JOBS) --output-junit ctest-results.xml
 
 bench: build
 	$(BUILD)/bench/weir_bench
@@ -97,9 +113,10 @@ clang: PACKAGES += clang
 clang: deps
 	$(MAKE) test BUILD=build-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DWEIRS_WERROR=ON"
 
-# cpack needs dpkg-shlibdeps and file; CI checks the package with lintian.
-# The umask is set because cpack writes it into the package.
-package: PACKAGES += dpkg-dev file lintian
+# cpack needs dpkg-shlibdeps and file; CI checks the package with lintian and
+# hardening-check (devscripts). The umask is set because cpack writes it into
+# the package.
+package: PACKAGES += dpkg-dev file lintian devscripts
 package: build
 	cd $(BUILD) && umask 022 && cpack
 

@@ -1,6 +1,8 @@
-# Warnings (and, when asked, sanitizers) for the project's own targets.
+# Warnings, hardening (cmake/hardening.cmake) and, when asked, sanitizers for
+# the project's own targets.
 function(weirs_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  weirs_hardening(${target})
   if(WEIRS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 CommandResult runCommand(std::vector<std::string> argv,
                          const std::vector<std::pair<std::string, std::string>>& environment)
@@ -51,4 +52,21 @@ CommandResult runCommand(std::vector<std::string> argv,
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+std::string findOnPath(const std::string& name)
+{
+    // execvp's search: PATH unset means its default; an empty entry means the
+    // current directory.
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "/bin:/usr/bin";
+    for (;;) {
+        const auto colon = rest.find(':');
+        const std::string_view directory = rest.substr(0, colon);
+        const std::string candidate =
+            (directory.empty() ? std::string(".") : std::string(directory)) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
 }

@@ -13,3 +13,8 @@ struct CommandResult {
 };
 CommandResult runCommand(std::vector<std::string> argv,
                          const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// The executable file `name` names along this process's PATH, as runCommand
+// would start it, or empty when there is none: a test that needs an optional
+// tool skips without it.
+std::string findOnPath(const std::string& name);

@@ -80,7 +80,7 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
     const std::string directory = dir + "/directory";
     mkdir(directory.c_str(), 0755);
     const std::string loop = dir + "/loop";
-    symlink(loop.c_str(), loop.c_str());
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
     const std::string missing = dir + "/missing";
     const std::string dangling = dir + "/dangling";
     symlink(missing.c_str(), dangling.c_str());

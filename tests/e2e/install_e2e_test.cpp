@@ -39,6 +39,8 @@ TEST(Install, ProgramAndManualLandUnderThePrefix)
     PtyTerminal t(options);
     EXPECT_TRUE(weirs_screen::tableReady(t));
 
+    for (const char* tool : {"groff", "man", "mandoc"})
+        if (findOnPath(tool).empty()) GTEST_SKIP() << "no " << tool << " on this machine";
     const CommandResult groff = runCommand({"groff", "-ww", "-man", "-Tutf8", manual});
     EXPECT_EQ(groff.status, 0);
     EXPECT_EQ(groff.errors, "") << "groff warnings";

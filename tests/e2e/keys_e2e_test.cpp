@@ -347,6 +347,7 @@ TEST(Keys, CtrlSAndCtrlQAreRefusedKeys)
 // follows with it.
 TEST(Keys, ALatin1CharacterIsOneKey)
 {
+    if (findOnPath("localedef").empty()) GTEST_SKIP() << "no localedef on this machine";
     TempDirectory locales;
     const std::string name = "en_US.ISO-8859-1";
     const CommandResult made =

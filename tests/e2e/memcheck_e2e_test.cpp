@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "testing/pty_terminal.h"
+#include "testing/run_command.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -14,11 +15,8 @@ using namespace weirs_screen;
 
 TEST(Memcheck, TwoTablesShowNoError)
 {
-#ifdef WEIRS_SANITIZED
-    GTEST_SKIP() << "memcheck does not run a sanitized build";
-#endif
-    const char* valgrind = "/usr/bin/valgrind";
-    ASSERT_EQ(access(valgrind, X_OK), 0) << "valgrind is not installed";
+    const std::string valgrind = findOnPath("valgrind");
+    if (valgrind.empty()) GTEST_SKIP() << "no valgrind on this machine";
     TempDirectory dir;
     const std::string log = dir.path() + "/memcheck.log";
     PtyTerminal::Options options = withSuiteOnPath(dir.path());  // no menu program there

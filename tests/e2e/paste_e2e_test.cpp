@@ -136,7 +136,7 @@ TEST(Paste, WithoutBracketedPasteTheMarkersAreKeys)
 // it because the program asked for bracketed paste.
 TEST(Paste, TmuxsOwnPasteOfASpreadsheetRowIsRefused)
 {
-    if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "no tmux on this machine";
+    if (findOnPath("tmux").empty()) GTEST_SKIP() << "no tmux on this machine";
     TempDirectory dir;
     const std::string socket = dir.path() + "/tmux";
     const auto tmux = [&](std::vector<std::string> arguments) {
