@@ -83,7 +83,7 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
     ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
     const std::string missing = dir + "/missing";
     const std::string dangling = dir + "/dangling";
-    symlink(missing.c_str(), dangling.c_str());
+    ASSERT_EQ(symlink(missing.c_str(), dangling.c_str()), 0);
     const std::string noInterpreter = file("no-interpreter", "#!/no/such -x\nexit 42\n", 0755);
     const std::string crLine = file("cr-line", "#!/bin/sh\r\nexit 42\r\n", 0755);
     const std::string plainFile = file("plain-file", "", 0644);
