@@ -116,13 +116,21 @@ std::optional<KeyEvent> KeySource::deadlinePassed()
 std::optional<TerminalEvent> KeySource::readAvailable()
 {
     for (;;) {
+        const auto before = std::chrono::steady_clock::now();
         const int code = wgetch(window_);
+        const auto after = std::chrono::steady_clock::now();
         if (code == ERR) {
+            heldSince_.reset();
             if (const auto event = reader_.idle()) return asTerminalEvent(*event);
             return std::nullopt;
         }
         emptyWakes_.byteRead();
-        lastByte_ = std::chrono::steady_clock::now();
+        // Curses waits up to the escape delay inside wgetch for the rest of
+        // a key it knows (after ESC, ESC [, ESC O): what it hands over after
+        // such a wait came before the wait began, and the pause that ends
+        // it has passed already.
+        if (after - before >= pause_ && !heldSince_) heldSince_ = before;
+        lastByte_ = heldSince_.value_or(after);
         std::optional<KeyEvent> event;
         if (code == KEY_RESIZE) return Resized{};
         if (code == KEY_MOUSE)

@@ -54,6 +54,8 @@ private:
     EmptyWakes emptyWakes_;
     std::chrono::milliseconds pause_;
     std::chrono::steady_clock::time_point lastByte_;
+    // Since when curses has held what it hands over (see readAvailable).
+    std::optional<std::chrono::steady_clock::time_point> heldSince_;
 };
 
 // The key for a key code curses decoded with the keypad on (KEY_ENTER,

@@ -156,7 +156,9 @@ bool droppedLineEnd(std::u32string_view& text)
 
 NumberEntry::Result NumberEntry::paste(std::u32string_view text, bool whole)
 {
-    if (!whole) return Result::Refused;
+    // Into an entry that holds text already, a paste would splice two
+    // numbers into a third.
+    if (!whole || !text_.empty()) return Result::Refused;
     text = withoutBlanksAround(text);
     const bool lineEnd = droppedLineEnd(text);
     text = withoutBlanksAround(text);

@@ -26,7 +26,9 @@ public:
     explicit NumberEntry(int room) : room_(room) {}
 
     Result apply(const Key& key);
-    // A paste, taken whole or not at all. Blanks around it are dropped, and
+    // A paste, taken whole or not at all, and only into an empty entry: one
+    // pasted after what was typed or pasted would splice two numbers into a
+    // third. Blanks around it are dropped, and
     // one line end at its end (LF, CR or CR LF) is Return. What is left is
     // taken, as if typed, when every character of it is one the entry takes
     // key by key within its room; the line end then ends the entry as Return

@@ -244,7 +244,9 @@ bool SignalPolicy::stop(int signal)
     raise(signal);  // stopped here; the kernel discards it where no shell could continue us
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     sigaction(signal, &ours, nullptr);
-    // The continue that woke us is answered by whoever called this.
+    // The continue that woke us is answered by whoever called this. A stop
+    // signal sent after it (Ctrl-Z again, held off here) takes the pending
+    // continue away with it, but the process was stopped all the same.
     sigset_t cont;
     sigemptyset(&cont);
     sigaddset(&cont, SIGCONT);
@@ -252,7 +254,9 @@ bool SignalPolicy::stop(int signal)
     bool wasContinued = false;
     while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) wasContinued = true;
     continued();
-    return wasContinued;
+    sigset_t pending;
+    sigpending(&pending);
+    return wasContinued || sigismember(&pending, SIGTSTP) == 1;
 }
 
 int SignalPolicy::pendingCaught() const

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,19 @@ std::string checkedTerminalType()
     if (!canMove)
         throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
     return term;
+}
+
+// Whether ESCDELAY is a number of milliseconds, which curses then takes.
+// Curses reads anything else as its own default, a whole second, which
+// would eat the key typed after an Escape: such a value counts as unset.
+bool userEscapeDelay()
+{
+    const char* value = std::getenv("ESCDELAY");
+    if (value == nullptr) return false;
+    const std::string_view text(value);
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    return error == std::errc{} && end == text.data() + text.size() && milliseconds >= 0;
 }
 
 int putToStdout(int c)
@@ -215,7 +229,7 @@ void TerminalSession::setUp(const std::string& term)
         made({"bracketed paste", std::string(paste->off), UndoneBy::Capability, std::string(paste->on)});
         pasteMarkers_ = {asCharacters(paste->start), asCharacters(paste->end)};
     }
-    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
+    if (!userEscapeDelay()) set_escdelay(ESCAPE_DELAY_MS);
     keyPause_ = std::chrono::milliseconds(get_escdelay());
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     signals_.takeOver();

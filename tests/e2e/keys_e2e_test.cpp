@@ -180,6 +180,53 @@ TEST(Keys, PartsOfAKeyWithinThePauseAreOneKey)
     }
 }
 
+// Reads what the program writes until `when`: the time a person takes
+// before the next key.
+void readUntil(PtyTerminal& t, std::chrono::steady_clock::time_point when)
+{
+    t.waitUntil([] { return false; },
+                std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()));
+}
+
+// The pause runs from the last byte, though curses itself waits the escape
+// delay for the rest of ESC [ before handing it over: a key typed after
+// the pause, but within twice it, is typed.
+TEST(Keys, ThePauseRunsFromTheLastByte)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"ESCDELAY", "400"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    const auto sent = std::chrono::steady_clock::now();
+    t.sendBytes("\x1b[");
+    readUntil(t, sent + 600ms);
+    t.sendBytes("5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1);
+}
+
+// A value of ESCDELAY that is no number of milliseconds is the program's
+// own 25, not curses' whole second, which would eat the key after an Alt
+// chord.
+TEST(Keys, AnEscapeDelayThatIsNoNumberCountsAsUnset)
+{
+    for (const char* value : {"garbage", "-5", " "}) {
+        SCOPED_TRACE(value);
+        PtyTerminal::Options options;
+        options.environment = {{"ESCDELAY", value}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        const auto sent = std::chrono::steady_clock::now();
+        t.sendBytes("\x1b[");
+        readUntil(t, sent + 150ms);
+        t.sendBytes("5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 1);
+    }
+}
+
 // Sends each part at a person's pace: the next one 150 ms after the last,
 // and never before the program has answered the last with its beeps.
 void typeAtAPersonsPace(PtyTerminal& t, std::initializer_list<std::pair<const char*, int>> partsAndBeeps)

@@ -64,6 +64,28 @@ TEST(Paste, AnEntryTakesItWholeOrNotAtAll)
     }
 }
 
+// A paste goes only into an empty entry: after what was typed or pasted
+// there, it would splice two numbers into a third.
+TEST(Paste, NeverJoinsWhatIsInTheEntry)
+{
+    struct Case {
+        const char* name;
+        const char* first;  // sent as it is: typed, or a paste
+    };
+    const Case cases[] = {{"after a paste", "\x1b[200~10\x1b[201~"}, {"after typing", "10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes(c.first);
+        ASSERT_TRUE(t.waitForRow(10, fullRow(" 10"))) << t.screen();
+        t.sendBytes(pasted("3.33"));
+        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.row(10), fullRow(" 10")) << t.screen();
+    }
+}
+
 // The number a person pasted, where the old way put a wrong one in: the
 // length pasted whole into its room of ten, never cut to ten digits.
 TEST(Paste, ANumberLongerThanTheRoomIsNotCut)
