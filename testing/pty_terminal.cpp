@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <csignal>
@@ -20,11 +21,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/process_table.h"
+
 #ifndef WEIRS_PROGRAM
 #error "WEIRS_PROGRAM must name the program under test"
 #endif
 
 namespace {
+
+bool asleep(pid_t pid)
+{
+    const auto info = processInfo(pid);
+    return info && info->state == 'S';
+}
 
 // Variables that would make curses ignore the pty's real size or timing.
 constexpr const char* CLEARED_VARIABLES[] = {"LINES", "COLUMNS", "ESCDELAY", "TERMINFO", "TERMCAP"};
@@ -65,9 +74,25 @@ void PtyTerminal::start(Options options)
     for (auto& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
 
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    // As forkpty does, but with the terminal's modes taken before the
+    // program can change them: what it must give back.
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    tcgetattr(slave, &initialModes_);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid_ == 0) {
+        close(master_);
+        if (options.controllingTerminal) {
+            if (login_tty(slave) != 0) _exit(1);
+        } else {
+            // A session of its own, which has no controlling terminal until
+            // it opens one: the terminal is only its standard descriptors.
+            setsid();
+            for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(slave, fd);
+            if (slave > STDERR_FILENO) close(slave);
+        }
         for (const char* name : CLEARED_VARIABLES) unsetenv(name);
         setenv("TERM", options.term.c_str(), 1);
         if (options.term.empty()) unsetenv("TERM");
@@ -91,6 +116,7 @@ void PtyTerminal::start(Options options)
         std::fprintf(stderr, "exec %s: %s\n", argp[0], std::strerror(errno));
         _exit(126);
     }
+    close(slave);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     fcntl(master_, F_SETFD, FD_CLOEXEC);  // a program started by a later test never holds this terminal
 }
@@ -176,7 +202,7 @@ void PtyTerminal::pump(Milliseconds timeout)
                 if (n < 0 && errno == EIO) outputEnded_ = status_.has_value();  // the other side is closed
                 if (n <= 0) break;
                 any = true;
-                bytesReceived_ += static_cast<std::size_t>(n);
+                output_.append(buffer, static_cast<std::size_t>(n));
                 vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
             }
             // With nobody left on the other side, poll answers at once: wait
@@ -245,27 +271,18 @@ bool PtyTerminal::inputTaken() const
     return waiting == 0;
 }
 
-// The process's scheduling state: 'S' while it sleeps, 'R' while it runs.
-char PtyTerminal::processState() const
+bool PtyTerminal::waitForIdle(Milliseconds deadline, pid_t process)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
-
-bool PtyTerminal::waitForIdle(Milliseconds deadline)
-{
+    const pid_t watched = process > 0 ? process : pid_;
+    const auto cpuNow = [&] { return watched == pid_ ? cpuTime() : processCpuTime(watched); };
     const auto end = std::chrono::steady_clock::now() + deadline;
     int quietLooks = 0;
     while (std::chrono::steady_clock::now() < end) {
-        if (exited()) return true;
-        const std::size_t bytes = bytesReceived_;
-        const auto cpu = cpuTime();
+        if (watched == pid_ ? exited() : processEnded(watched)) return true;
+        const std::size_t bytes = output_.size();
+        const auto cpu = cpuNow();
         pump(Milliseconds(50));
-        const bool quiet =
-            bytes == bytesReceived_ && cpu == cpuTime() && inputTaken() && processState() == 'S';
+        const bool quiet = bytes == output_.size() && cpu == cpuNow() && inputTaken() && asleep(watched);
         quietLooks = quiet ? quietLooks + 1 : 0;
         if (quietLooks >= 2) return true;
     }
@@ -304,6 +321,30 @@ bool PtyTerminal::plainRow(int r) const
         if (!vterm_color_is_equal(&cell.fg, &foreground) || !vterm_color_is_equal(&cell.bg, &background))
             return false;
     }
+    return true;
+}
+
+bool PtyTerminal::penPlain() const
+{
+    const VTermState* state = vterm_obtain_state(vterm_);
+    for (const VTermAttr attr :
+         {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
+        VTermValue value{};
+        if (vterm_state_get_penattr(state, attr, &value) && value.boolean) return false;
+    }
+    VTermValue underline{};
+    if (vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &underline) && underline.number != 0)
+        return false;
+    VTermColor foreground{};
+    VTermColor background{};
+    vterm_state_get_default_colors(state, &foreground, &background);
+    VTermValue colour{};
+    if (vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &colour) &&
+        !vterm_color_is_equal(&colour.color, &foreground))
+        return false;
+    if (vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &colour) &&
+        !vterm_color_is_equal(&colour.color, &background))
+        return false;
     return true;
 }
 
@@ -375,22 +416,7 @@ void PtyTerminal::hangUp()
 
 PtyTerminal::Milliseconds PtyTerminal::cpuTime() const
 {
-    if (status_) return cpuAtExit_;
-    std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
-    long long nanoseconds = 0;
-    if (schedstat >> nanoseconds)
-        return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stoll(field);
-        if (i == 15) system = std::stoll(field);
-    }
-    return Milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+    return status_ ? cpuAtExit_ : processCpuTime(pid_);
 }
 
 TempDirectory::TempDirectory()

@@ -33,6 +33,10 @@ public:
         std::vector<int> ignoredSignals;
         // Signals the program starts with blocked, as a parent's mask leaves them.
         std::vector<int> blockedSignals;
+        // false: the program's standard input, output and error are the
+        // terminal, but it is in a session of its own with no controlling
+        // terminal, as after setsid(1).
+        bool controllingTerminal = true;
     };
 
     PtyTerminal();
@@ -42,6 +46,8 @@ public:
     PtyTerminal& operator=(const PtyTerminal&) = delete;
 
     pid_t pid() const { return pid_; }
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
 
     // Keys. type(): characters, '\r' as Return, '\x7f' as Backspace,
     // '\x1b' as Escape; key(): function and cursor keys as the terminal sends
@@ -60,8 +66,13 @@ public:
     int cursorColumn() const;
     bool cursorVisible() const { return cursorVisible_; }
     bool altScreen() const { return altScreen_; }
+    // The pen libvterm writes with has no attribute and the default colours.
+    bool penPlain() const;
     int bells() const { return bells_; }
-    std::size_t bytesReceived() const { return bytesReceived_; }
+    std::size_t bytesReceived() const { return output_.size(); }
+    // Every byte written to the terminal so far, by the program and from
+    // outside, in the order the terminal got them.
+    const std::string& output() const { return output_; }
 
     // Reads output until `condition` holds or the deadline passes; false at
     // once when the program has ended and all it wrote has been read.
@@ -70,9 +81,10 @@ public:
     bool waitForText(std::string_view text, Milliseconds deadline = Milliseconds(5000));
     bool waitForCursor(int row, int column, Milliseconds deadline = Milliseconds(5000));
     bool waitForBells(int count, Milliseconds deadline = Milliseconds(5000));
-    // Waits until the program has taken every key sent and is asleep waiting
-    // for the next one, with no output coming: seen twice, 50 ms apart.
-    bool waitForIdle(Milliseconds deadline = Milliseconds(5000));
+    // Waits until the program (or `process`, one it started) has taken
+    // every key sent and is asleep waiting for the next one, with no output
+    // coming: seen twice, 50 ms apart.
+    bool waitForIdle(Milliseconds deadline = Milliseconds(5000), pid_t process = -1);
     // The wait status once the process has ended and all it wrote has been
     // read, or nothing when it has not ended by the deadline.
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));
@@ -85,6 +97,8 @@ public:
     void writeFromOutside(std::string_view text);
     // The terminal's modes as the program left them (the pty's line discipline).
     termios modes() const;
+    // The terminal's modes as they were before the program could run.
+    const termios& initialModes() const { return initialModes_; }
     void resize(int rows, int columns);
     void signal(int signal);
     // Hangs up: closes our side of the pseudo-terminal.
@@ -96,7 +110,6 @@ private:
     void start(Options options);
     void pump(Milliseconds timeout);
     bool inputTaken() const;
-    char processState() const;
     static int onBell(void* user);
     static int onProperty(VTermProp prop, VTermValue* value, void* user);
     static void onOutput(const char* bytes, std::size_t length, void* user);
@@ -112,7 +125,8 @@ private:
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
-    std::size_t bytesReceived_ = 0;
+    std::string output_;
+    termios initialModes_{};
     bool outputEnded_ = false;  // the other side is closed and nothing is left to read
 };
 

@@ -1,13 +1,9 @@
 // The terminal stays usable whatever happens: the wrong place to run,
-// signals, suspending, hangup, resizing.
+// hangup, resizing. (Suspending: job_control_e2e_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "testing/pty_terminal.h"
@@ -44,7 +40,7 @@ TEST(WrongPlace, NotOnATerminal)
         EXPECT_TRUE(t.waitForText("weirs: standard input and output must be a terminal")) << t.screen();
         EXPECT_EQ(dir.readFile("out"), "") << "nothing on standard output";
         EXPECT_EQ(t.row(2), fullRow("")) << "one line only";
-        EXPECT_TRUE(terminalRestored(t));
+        EXPECT_TRUE(terminalGivenBack(t));
     }
 }
 
@@ -71,146 +67,6 @@ TEST(WrongPlace, UnusableTerminalType)
         EXPECT_EQ(t.row(2), fullRow("")) << t.screen();
         EXPECT_EQ(t.bytesReceived(), std::string(c.message).size() + 2) << "nothing but the message";
     }
-}
-
-// weirs started from an interactive job-control shell, with one row solved
-// and "12" typed into the next entry.
-struct JobControlShell : ::testing::Test {
-    void SetUp() override
-    {
-        ASSERT_TRUE(nextPrompt()) << t.screen();
-        t.type(std::string(WEIRS_PROGRAM) + "\r");
-        ASSERT_TRUE(tableReady(t));
-        t.type("\r10\r3.33\r1\r12");
-        ASSERT_TRUE(t.waitForCursor(11, 4)) << t.screen();
-    }
-
-    static PtyTerminal::Options shell()
-    {
-        PtyTerminal::Options options;
-        options.program = "/bin/bash";
-        options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
-        options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}};
-        return options;
-    }
-
-    // The shell reads a command only once it has shown its prompt: what is
-    // typed earlier can be flushed as it takes the terminal back.
-    bool nextPrompt()
-    {
-        ++prompts;
-        return t.waitUntil([&] {
-            const std::string screen = t.screen();
-            int count = 0;
-            for (auto at = screen.find("prompt>"); at != std::string::npos;
-                 at = screen.find("prompt>", at + 1))
-                ++count;
-            return count >= prompts;
-        });
-    }
-
-    // The program's process: the shell's child.
-    pid_t program() const
-    {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            if (!std::getline(stat, line) || line.find("(weirs)") == std::string::npos) continue;
-            std::istringstream fields(line.substr(line.rfind(')') + 2));
-            char state = 0;
-            pid_t parent = 0;
-            if (fields >> state >> parent && parent == t.pid()) return std::stoi(entry.path().filename());
-        }
-        return -1;
-    }
-
-    // The process is gone, or dead and not yet reaped.
-    static bool ended(pid_t pid)
-    {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return true;
-        const auto close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    }
-
-    // The screen comes back as it was, and the entry goes on.
-    ::testing::AssertionResult screenBackAndTyping()
-    {
-        if (!t.waitForRow(10, FIRST_RESULT) || !t.waitForRow(11, fullRow(" 12")) || !t.waitForCursor(11, 4))
-            return ::testing::AssertionFailure() << "the screen did not come back" << t.screen();
-        if (t.row(7) != fullRow(HEADS)) return ::testing::AssertionFailure() << t.screen();
-        t.type("3\r10\r3.33\r");
-        if (!t.waitForRow(11, " 123.00"))
-            return ::testing::AssertionFailure() << "typing does not go on" << t.screen();
-        return ::testing::AssertionSuccess();
-    }
-
-    PtyTerminal t{shell()};
-    int prompts = 0;
-};
-
-// Ctrl-Z: the shell gets a usable terminal, and fg brings the screen back
-// with the entry in progress.
-TEST_F(JobControlShell, SuspendAndResume)
-{
-    t.sendBytes("\x1a");
-    ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
-    EXPECT_FALSE(t.altScreen()) << t.screen();
-    EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos)
-        << "fg brings the table back: it is not left" << t.screen();
-    EXPECT_TRUE(t.cursorVisible());
-    t.type(
-        "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\\n' ' '; echo ok\r");
-    EXPECT_TRUE(t.waitForText("icanon echo ok") && nextPrompt()) << t.screen();
-
-    t.type("fg\r");
-    EXPECT_TRUE(screenBackAndTyping());
-    t.sendBytes("\x03");
-    ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); }) && nextPrompt()) << t.screen();
-    t.type("echo status $?\r");
-    EXPECT_TRUE(t.waitForText("status 130")) << t.screen();
-}
-
-// A suspended program that is sent a signal ends by it, without having to
-// be brought back to the foreground first.
-TEST_F(JobControlShell, ASuspendedProgramEndsByTheSignalItIsSent)
-{
-    const pid_t weirs = program();
-    ASSERT_GT(weirs, 0);
-    t.sendBytes("\x1a");
-    ASSERT_TRUE(t.waitForText("Stopped") && nextPrompt()) << t.screen();
-    t.type("kill %1\r");
-    ASSERT_TRUE(t.waitUntil([&] { return ended(weirs); })) << "still there, stopped" << t.screen();
-    // The shell learns of it in its own time; it says so when asked.
-    ASSERT_TRUE(nextPrompt()) << t.screen();
-    bool told = false;
-    for (int asked = 0; asked < 20 && !told; ++asked) {
-        // The shell's answer, not the echo of the command: it works the sum out.
-        const std::string answered = "asked " + std::to_string(100 + asked);
-        t.type("jobs; echo asked $((100 + " + std::to_string(asked) + "))\r");
-        ASSERT_TRUE(t.waitForText(answered)) << t.screen();
-        told = t.screen().find("Terminated") != std::string::npos;
-    }
-    EXPECT_TRUE(told) << t.screen();
-    EXPECT_EQ(t.screen().find("FLOWRATE"), std::string::npos) << "nothing written from the background";
-}
-
-// Stopped by SIGSTOP, which the program cannot see: once continued in the
-// foreground it sets its own modes again and repaints.
-TEST_F(JobControlShell, StoppedFromOutsideAndContinued)
-{
-    const pid_t weirs = program();
-    ASSERT_GT(weirs, 0);
-    ::kill(weirs, SIGSTOP);
-    // The shell writes over the program's screen, which nothing took away.
-    ASSERT_TRUE(t.waitUntil([&] {
-        const std::string screen = t.screen();
-        const auto stopped = screen.find("Stopped");
-        return stopped != std::string::npos && screen.find("prompt>", stopped) != std::string::npos;
-    })) << t.screen();
-    t.type("fg\r");
-    EXPECT_TRUE(screenBackAndTyping());
 }
 
 TEST(Hangup, TheProgramEndsWhenItsTerminalGoesAway)

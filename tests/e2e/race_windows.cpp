@@ -1,9 +1,14 @@
-// Preloaded into the program by the race tests: widens the windows in which
-// a signal could be lost, by sleeping before the key wait's ppoll, before
-// curses' endwin as the terminal is given back, and before the execv that
-// starts the menu program. Set in the environment: WEIRS_PPOLL_DELAY_MS,
-// WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS, and WEIRS_WINDOW_MARK, a
-// file created each time a window opens.
+// Preloaded into the program by the race and crash tests. It widens the
+// windows in which a signal could be lost, by sleeping before the key
+// wait's ppoll, before curses' endwin as the terminal is given back, and
+// before the execv that starts the menu program; it makes the key wait
+// overflow the stack; and it stands in for a crash handler that was there
+// before the program's. Set in the environment:
+//   WEIRS_PPOLL_DELAY_MS, WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS: the delays;
+//   WEIRS_WINDOW_MARK: a file created each time a window opens;
+//   WEIRS_OVERFLOW_IN_PPOLL: ppoll recurses until the stack is gone;
+//   WEIRS_CRASH_HANDLER_MARK: a file the earlier crash handler writes the
+//   signal's number to before the process dies by it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +36,48 @@ void openWindow(const char* delayVariable)
     errno = saved;
 }
 
+// Kept true where the compiler cannot see it, so that the recursion below
+// is not proved endless and dropped.
+volatile bool keepRecursing = true;
+
+// A kilobyte of stack per call, which the compiler must keep.
+[[gnu::noinline]] int recurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (!keepRecursing) return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+const char* crashMark = nullptr;
+
+// Async-signal-safe: the number by hand, one open and write, then the
+// default action.
+extern "C" void earlierCrashHandler(int signal)
+{
+    char number[4];
+    int length = 0;
+    for (int rest = signal; rest > 0 && length < 3; rest /= 10) ++length;
+    for (int i = length - 1, rest = signal; i >= 0; --i, rest /= 10)
+        number[i] = static_cast<char>('0' + rest % 10);
+    const int fd = open(crashMark, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        const ssize_t written = write(fd, number, static_cast<std::size_t>(length));
+        static_cast<void>(written);
+        close(fd);
+    }
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+[[gnu::constructor]] void installEarlierCrashHandler()
+{
+    crashMark = std::getenv("WEIRS_CRASH_HANDLER_MARK");
+    if (crashMark == nullptr) return;
+    for (const int signal : CRASH_SIGNALS) std::signal(signal, earlierCrashHandler);
+}
+
 template <typename Function>
 Function next(const char* name)
 {
@@ -41,6 +89,7 @@ Function next(const char* name)
 extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
 {
     openWindow("WEIRS_PPOLL_DELAY_MS");
+    if (std::getenv("WEIRS_OVERFLOW_IN_PPOLL") != nullptr) recurse(0);
     static const auto real = next<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
     return real(fds, count, timeout, mask);
 }

@@ -29,7 +29,9 @@ using namespace weirs_screen;
            << "wait status " << *status << ", wanted death by " << strsignal(signal);
 }
 
-TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
+struct Signals : ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
 {
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
                            SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSYS, SIGSTKFLT, SIGRTMIN,
@@ -38,15 +40,15 @@ TEST(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
-        PtyTerminal t;
+        PtyTerminal t(optionsFor(GetParam()));
         ASSERT_TRUE(waitingAt(t, false));
         t.signal(signal);
         EXPECT_TRUE(diedBy(t.waitForExit(2000ms), signal));
-        EXPECT_TRUE(terminalRestored(t));
+        EXPECT_TRUE(terminalGivenBack(t));
     }
 }
 
-TEST(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
+TEST_P(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
 {
     struct Case {
         const char* name;
@@ -55,26 +57,73 @@ TEST(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
         const char* keys;  // sent instead of a signal from outside
     };
     const Case cases[] = {
-        {"Ctrl-C in an entry", false, SIGINT, "\x03"},   {"Ctrl-C at the footer", true, SIGINT, "\x03"},
-        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"}, {"SIGTERM at the footer", true, SIGTERM, nullptr},
-        {"SIGHUP at the footer", true, SIGHUP, nullptr}, {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
+        {"Ctrl-C in an entry", false, SIGINT, "\x03"},     {"Ctrl-C at the footer", true, SIGINT, "\x03"},
+        {"Ctrl-\\ in an entry", false, SIGQUIT, "\x1c"},   {"SIGTERM at the footer", true, SIGTERM, nullptr},
+        {"SIGHUP at the footer", true, SIGHUP, nullptr},   {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
+        {"SIGSEGV at the footer", true, SIGSEGV, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyTerminal t;
-        ASSERT_TRUE(waitingAt(t, c.atFooter));
+        PtyTerminal t(optionsFor(GetParam()));
+        ASSERT_TRUE(waitingAt(t, c.atFooter, GetParam().hidesCursor));
         if (c.keys != nullptr)
             t.sendBytes(c.keys);
         else
             t.signal(c.signal);
         EXPECT_TRUE(diedBy(t.waitForExit(2000ms), c.signal));
-        EXPECT_TRUE(terminalRestored(t));
+        EXPECT_TRUE(terminalGivenBack(t));
     }
 }
 
+// A real fault, not a signal sent: the stack overflows inside the key wait
+// (the preloaded library recurses without end), and the crash handler,
+// on a stack of its own, still gives the terminal back.
+TEST_P(Signals, AStackOverflowStillGivesTheTerminalBack)
+{
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.environment = {{"LD_PRELOAD", RACE_WINDOWS_LIBRARY},
+                           {"WEIRS_OVERFLOW_IN_PPOLL", "1"},
+                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    PtyTerminal t(options);
+    const auto status = t.waitForExit(5000ms);
+    ASSERT_TRUE(status) << t.screen();
+    EXPECT_NE(t.output().find("FLOWRATE"), std::string::npos) << "the table was shown before the key wait";
+#ifdef WEIRS_SANITIZED
+    // The sanitizer's own handler reports the overflow and exits.
+    EXPECT_TRUE(WIFEXITED(*status) || WIFSIGNALED(*status)) << *status;
+#else
+    EXPECT_TRUE(diedBy(status, SIGSEGV));
+#endif
+    EXPECT_TRUE(terminalGivenBack(t));
+}
+
+// What was there before the program's crash handler (a sanitizer's, a
+// crash reporter's) still runs once the terminal is given back.
+TEST_P(Signals, ACrashIsHandedToTheActionThatWasThereBefore)
+{
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/previous-handler";
+        PtyTerminal::Options options = optionsFor(GetParam());
+        options.environment = {{"LD_PRELOAD", RACE_WINDOWS_LIBRARY},
+                               {"WEIRS_CRASH_HANDLER_MARK", mark},
+                               {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(waitingAt(t, false));
+        t.signal(signal);
+        EXPECT_TRUE(diedBy(t.waitForExit(2000ms), signal));
+        EXPECT_EQ(dir.readFile("previous-handler"), std::to_string(signal))
+            << "the previous action never ran";
+        EXPECT_TRUE(terminalGivenBack(t));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, Signals, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
+
 // A parent's mask is inherited across exec; the program still sees what it
 // acts on.
-TEST(Signals, WhatTheParentBlockedStillReachesTheProgram)
+TEST(SignalsFromTheParent, WhatTheParentBlockedStillReachesTheProgram)
 {
     struct Case {
         const char* name;
@@ -87,7 +136,7 @@ TEST(Signals, WhatTheParentBlockedStillReachesTheProgram)
          [](PtyTerminal& t) {
              t.sendBytes("\x03");
              auto died = diedBy(t.waitForExit(2000ms), SIGINT);
-             return died ? terminalRestored(t) : died;
+             return died ? terminalGivenBack(t) : died;
          }},
         {"a resize",
          {SIGWINCH},
@@ -108,7 +157,7 @@ TEST(Signals, WhatTheParentBlockedStillReachesTheProgram)
     }
 }
 
-TEST(Signals, OnesIgnoredAtStartStayIgnored)
+TEST(SignalsFromTheParent, OnesIgnoredAtStartStayIgnored)
 {
     PtyTerminal::Options options;
     options.ignoredSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -161,7 +210,7 @@ TEST(Races, NothingJustBeforeTheKeyWaitIsLost)
          [](PtyTerminal& t) {
              t.signal(SIGTERM);
              auto died = diedBy(t.waitForExit(3000ms), SIGTERM);
-             return died ? terminalRestored(t) : died << " (the signal waited for the next key)";
+             return died ? terminalGivenBack(t) : died << " (the signal waited for the next key)";
          }},
     };
     for (const auto& c : cases) {
@@ -199,7 +248,7 @@ TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
         t.signal(SIGTERM);
         EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
         EXPECT_EQ(t.screen().find("menu running"), std::string::npos) << t.screen();
-        EXPECT_TRUE(terminalRestored(t));
+        EXPECT_TRUE(terminalGivenBack(t));
     }
 }
 
@@ -234,7 +283,7 @@ TEST(MenuProgram, InheritsACleanProcess)
     const std::string expected = dir.readFile("direct");
     ASSERT_NE(expected.find("SigBlk:"), std::string::npos) << expected;
     EXPECT_EQ(dir.readFile("through-weirs"), expected);
-    EXPECT_TRUE(terminalRestored(t));
+    EXPECT_TRUE(terminalGivenBack(t));
 }
 
 TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)

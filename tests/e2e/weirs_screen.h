@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cctype>
+#include <ostream>
+#include <regex>
 #include <string>
 
 #include "testing/expected_screen.h"
 #include "testing/pty_terminal.h"
+#include "testing/terminal_modes.h"
+#include "testing/termios_difference.h"
 
 // What the program shows, as a person reads it off the terminal.
 namespace weirs_screen {
@@ -17,6 +22,24 @@ using namespace expected_screen;
 inline std::string fullRow(std::string text, std::size_t width = 80)
 {
     return text.append(width - text.size(), ' ');
+}
+
+// Bytes as they can be read in a failure message: controls as \xNN.
+inline std::string printableBytes(const std::string& bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= ' ' && byte < 0x7f) {
+            text += c;
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            text += "\\x";
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+        }
+    }
+    return text;
 }
 
 // Options that put `directory` (where a test keeps its stand-in menu
@@ -35,37 +58,105 @@ inline ::testing::AssertionResult tableReady(PtyTerminal& t)
     return ::testing::AssertionFailure() << "no table screen" << t.screen();
 }
 
-// Waits for the footer of a finished table.
-inline ::testing::AssertionResult footerReady(PtyTerminal& t)
+// Waits for the footer of a finished table: the cursor hidden, last, or
+// where the terminal cannot hide it, the program asleep.
+inline ::testing::AssertionResult footerReady(PtyTerminal& t, bool cursorHides = true)
 {
-    if (t.waitForRow(24, FOOTER_RULE) && t.waitUntil([&] { return !t.cursorVisible(); }))
+    if (t.waitForRow(24, FOOTER_RULE) &&
+        (cursorHides ? t.waitUntil([&] { return !t.cursorVisible(); }) : t.waitForIdle()))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no footer" << t.screen();
 }
 
-// What the user's shell gets back: the terminal in its ordinary modes,
-// cursor shown, the program's own screen left.
-inline ::testing::AssertionResult terminalRestored(const PtyTerminal& t)
+// What the user's shell gets back, compared with `before` (the terminal's
+// modes before the program ran, or at the shell's prompt before it was
+// started): the whole termios, every flag, control character and speed;
+// the terminal's own modes as the bytes written leave them (alternate
+// screen, keypad transmit, cursor keys, cursor, attributes, scrolling
+// region, bracketed paste), and libvterm's view of them; no padding
+// written as text and nothing stray left on the screen.
+inline ::testing::AssertionResult terminalGivenBack(const PtyTerminal& t, const termios& before)
 {
-    const termios modes = t.modes();
-    if (!(modes.c_lflag & ICANON)) return ::testing::AssertionFailure() << "not canonical" << t.screen();
-    if (!(modes.c_lflag & ECHO)) return ::testing::AssertionFailure() << "no echo" << t.screen();
-    if (!(modes.c_lflag & ISIG)) return ::testing::AssertionFailure() << "no signals" << t.screen();
-    if (!(modes.c_iflag & ICRNL)) return ::testing::AssertionFailure() << "no CR to NL" << t.screen();
-    if (!(modes.c_oflag & OPOST))
-        return ::testing::AssertionFailure() << "no output processing" << t.screen();
-    if (!t.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden" << t.screen();
-    if (t.altScreen()) return ::testing::AssertionFailure() << "still on the program's screen" << t.screen();
+    const auto failure = [&](const std::string& what) {
+        return ::testing::AssertionFailure() << what << t.screen();
+    };
+    termios after{};
+    try {
+        after = t.modes();
+    } catch (const std::exception& error) {
+        return failure(error.what());
+    }
+    if (const std::string difference = termiosDifference(before, after); !difference.empty())
+        return failure("termios " + difference);
+    if (const std::string left = modeLeftOn(modesAfter(t.output()), t.rows()); !left.empty())
+        return failure("from the bytes written: " + left);
+    if (t.altScreen()) return failure("libvterm: still on the alternate screen");
+    if (!t.cursorVisible()) return failure("libvterm: the cursor is hidden");
+    if (!t.penPlain()) return failure("libvterm: the pen is left with attributes");
+    // vt100's capabilities carry delays ($<2>) that only tputs understands.
+    if (const auto padding = t.output().find("$<"); padding != std::string::npos)
+        return failure("padding written as text: \"" + printableBytes(t.output().substr(padding, 8)) + "\"");
+    static const std::regex sequenceAsText(R"(\^\[|\[[?>=]?[0-9;]*[A-Za-z])");
+    for (int row = 1; row <= t.rows(); ++row) {
+        std::smatch found;
+        const std::string text = t.row(row);
+        if (std::regex_search(text, found, sequenceAsText))
+            return failure("row " + std::to_string(row) +
+                           " shows a sequence's bytes as text: " + found.str());
+    }
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult terminalGivenBack(const PtyTerminal& t)
+{
+    return terminalGivenBack(t, t.initialModes());
+}
+
+// The terminal types and sizes the leaving, suspending and crash tests run
+// on: with an alternate screen and without (vt100's capabilities carry
+// padding too), on 24 rows, where the program's 25th is not shown, and 25.
+struct TerminalCase {
+    const char* term;
+    int rows;
+    bool alternateScreen;  // smcup and rmcup
+    bool keypadTransmit;   // smkx and rmkx
+    bool hidesCursor;      // civis and cnorm
+};
+inline const TerminalCase TERMINAL_CASES[] = {
+    {"xterm-256color", 24, true, true, true}, {"xterm-256color", 25, true, true, true},
+    {"linux", 24, false, false, true},        {"linux", 25, false, false, true},
+    {"vt100", 24, false, true, false},        {"vt100", 25, false, true, false},
+};
+
+// gtest's name for a case: xterm_256color_80x24.
+inline std::string terminalCaseName(const ::testing::TestParamInfo<TerminalCase>& info)
+{
+    std::string name = info.param.term;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name + "_80x" + std::to_string(info.param.rows);
+}
+
+inline void PrintTo(const TerminalCase& c, std::ostream* out)
+{
+    *out << c.term << " 80 x " << c.rows;
+}
+
+inline PtyTerminal::Options optionsFor(const TerminalCase& c)
+{
+    PtyTerminal::Options options;
+    options.term = c.term;
+    options.rows = c.rows;
+    return options;
 }
 
 // Brings a fresh table to a wait for a key: in the middle of an entry
 // (flowrate "12" typed), or at the footer of an empty table.
-inline ::testing::AssertionResult waitingAt(PtyTerminal& t, bool atFooter)
+inline ::testing::AssertionResult waitingAt(PtyTerminal& t, bool atFooter, bool cursorHides = true)
 {
     if (auto ready = tableReady(t); !ready) return ready;
     t.type(atFooter ? "\r\r" : "12");
-    if (atFooter) return footerReady(t);
+    if (atFooter) return footerReady(t, cursorHides);
     if (t.waitForCursor(10, 4)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "entry not taken" << t.screen();
 }

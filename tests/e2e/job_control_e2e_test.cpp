@@ -1,0 +1,443 @@
+// Job control as users meet it: weirs started from an interactive shell,
+// suspended with Ctrl-Z and brought back, stopped and continued from
+// outside, sent to the background, orphaned there, and sent signals while
+// stopped. Each time the shell has the terminal, it is checked as the
+// shell gets it; each time weirs has it again, its screen and modes are
+// back, painted once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/process_table.h"
+#include "testing/pty_terminal.h"
+#include "testing/terminal_modes.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+using Milliseconds = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+struct Shell {
+    const char* name;
+    const char* program;
+    std::vector<std::string> arguments;
+};
+// bash puts its own terminal modes back whenever a job stops or dies by a
+// signal; dash leaves them as the job left them, so under dash the modes
+// the program gives back on Ctrl-Z are seen as they are.
+const Shell BASH{"bash", "/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"}};
+const Shell DASH{"dash", "/bin/dash", {"-i"}};
+
+// The table's heading as it goes out: curses moves over the blanks in it.
+const std::string TABLE_HEADING = "FLOWRATE";
+
+int occurrences(const std::string& text, const std::string& part, std::size_t from = 0)
+{
+    int count = 0;
+    for (auto at = text.find(part, from); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class JobControl : public ::testing::TestWithParam<TerminalCase> {
+protected:
+    void TearDown() override { endSession(); }
+
+    // Nothing of a session outlives it, not even a program orphaned and spinning.
+    void endSession()
+    {
+        if (t)
+            for (const auto& process : processesNamed("weirs", t->pid())) ::kill(process.pid, SIGKILL);
+        t.reset();
+    }
+
+    ::testing::AssertionResult startShell(const Shell& shell)
+    {
+        endSession();
+        PtyTerminal::Options options = optionsFor(GetParam());
+        options.program = shell.program;
+        options.arguments = shell.arguments;
+        options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}, {"WEIRS", WEIRS_PROGRAM}};
+        t = std::make_unique<PtyTerminal>(options);
+        prompts = 0;
+        return nextPrompt();
+    }
+
+    // The shell reads a command only once it has shown its prompt: what is
+    // typed earlier can be flushed as it takes the terminal back.
+    ::testing::AssertionResult nextPrompt(Milliseconds deadline = 5000ms)
+    {
+        ++prompts;
+        if (t->waitUntil([&] { return occurrences(t->output(), "prompt> ") >= prompts; }, deadline))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no prompt from the shell" << t->screen();
+    }
+
+    // Types a command line at the prompt; the shell's modes at that moment
+    // are what the program must give back.
+    void command(const std::string& line)
+    {
+        atPrompt = t->modes();
+        t->type(line + "\r");
+    }
+
+    // Starts weirs by `line`, solves one row and types "12" into the next entry.
+    ::testing::AssertionResult startWeirs(const std::string& line = "\"$WEIRS\"")
+    {
+        command(line);
+        before = atPrompt;
+        if (auto ready = tableReady(*t); !ready) return ready;
+        t->type("\r10\r3.33\r1\r12");
+        if (!t->waitForCursor(11, 4)) return ::testing::AssertionFailure() << "no entry" << t->screen();
+        const auto found = processesNamed("weirs", t->pid());
+        if (found.size() != 1) return ::testing::AssertionFailure() << found.size() << " weirs processes";
+        weirs = found[0].pid;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Ctrl-Z, and the shell's prompt once the job has stopped.
+    ::testing::AssertionResult suspend()
+    {
+        const std::size_t from = t->output().size();
+        t->sendBytes("\x1a");
+        if (auto prompt = nextPrompt(); !prompt) return prompt;
+        if (!stopped()) return ::testing::AssertionFailure() << "the job is not stopped" << t->screen();
+        if (occurrences(t->output(), TABLE_HEADING, from) != 0)
+            return ::testing::AssertionFailure()
+                   << "the table was written out: fg brings it back" << t->screen();
+        return ::testing::AssertionSuccess();
+    }
+
+    bool stopped() const
+    {
+        const auto info = processInfo(weirs);
+        return info && info->state == 'T';
+    }
+
+    // Continued while the shell has the terminal, weirs has run and stopped
+    // itself again: `runs` is timesRun() from before it was continued.
+    ::testing::AssertionResult stoppedAgain(long long runs)
+    {
+        if (t->waitUntil([&] { return timesRun(weirs) > runs && stopped(); }, 3000ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "not stopped again in the background, state "
+               << (processInfo(weirs) ? processInfo(weirs)->state : '?') << t->screen();
+    }
+
+    // The screen back as it was, painted once (one clear, the table once)
+    // in the bytes from `from`, and the program's own modes with it.
+    ::testing::AssertionResult screenBack(std::size_t from)
+    {
+        if (!t->waitForRow(10, FIRST_RESULT) || !t->waitForRow(11, fullRow(" 12")) ||
+            !t->waitForCursor(11, 4) || t->row(7) != fullRow(HEADS))
+            return ::testing::AssertionFailure() << "the screen did not come back" << t->screen();
+        if (!t->waitForIdle(5000ms, weirs))
+            return ::testing::AssertionFailure() << "never settled" << t->screen();
+        TerminalModeTracker repaint;
+        repaint.feed(std::string_view(t->output()).substr(from));
+        const int tables = occurrences(t->output(), TABLE_HEADING, from);
+        if (tables != 1 || repaint.fullClears() != 1)
+            return ::testing::AssertionFailure()
+                   << "painted " << tables << " times with " << repaint.fullClears()
+                   << " clears of the screen, wanted once" << t->screen();
+        const termios modes = t->modes();
+        if (modes.c_lflag & (ICANON | ECHO)) return ::testing::AssertionFailure() << "the shell's line modes";
+        if (modes.c_iflag & IXON) return ::testing::AssertionFailure() << "flow control is back on";
+        const TerminalModes shown = modesAfter(t->output());
+        if (shown.alternateScreen != GetParam().alternateScreen)
+            return ::testing::AssertionFailure() << "the program's screen is not back";
+        if (shown.keypadApplication != GetParam().keypadTransmit)
+            return ::testing::AssertionFailure() << "keypad transmit mode is not back";
+        if (shown.cursorHidden) return ::testing::AssertionFailure() << "the entry's cursor is hidden";
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult typingGoesOn()
+    {
+        t->type("3\r10\r3.33\r");
+        if (t->waitForRow(11, " 123.00")) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "typing does not go on" << t->screen();
+    }
+
+    // Ctrl-C ends it in the foreground, by the signal, the terminal given back.
+    ::testing::AssertionResult endWithCtrlC()
+    {
+        t->sendBytes("\x03");
+        if (auto prompt = nextPrompt(); !prompt) return prompt;
+        if (auto back = terminalGivenBack(*t, before); !back) return back;
+        const std::size_t from = t->output().size();
+        command("echo status $?");
+        if (t->waitUntil([&] { return t->output().find("status 130", from) != std::string::npos; }) &&
+            nextPrompt())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not ended by Ctrl-C" << t->screen();
+    }
+
+    // The shell learns of a job's change in its own time: asked until its
+    // answer from `from` on tells `what`, within a deadline.
+    ::testing::AssertionResult shellTells(const std::string& what, std::size_t from,
+                                          Milliseconds deadline = 3000ms)
+    {
+        const auto end = Clock::now() + deadline;
+        while (t->output().find(what, from) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<Milliseconds>(end - Clock::now());
+            if (left <= 0ms)
+                return ::testing::AssertionFailure() << "the shell never told " << what << t->screen();
+            command("jobs");
+            if (auto prompt = nextPrompt(std::max(left, 1000ms)); !prompt) return prompt;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // weirs is gone within the deadline, using little processor time meanwhile.
+    ::testing::AssertionResult weirsEnds(Milliseconds deadline = 3000ms)
+    {
+        const auto start = processCpuTime(weirs);
+        auto used = 0ms;
+        const bool ended = t->waitUntil(
+            [&] {
+                if (processEnded(weirs)) return true;
+                used = processCpuTime(weirs) - start;
+                return false;
+            },
+            deadline);
+        if (!ended) {
+            const auto info = processInfo(weirs);
+            return ::testing::AssertionFailure()
+                   << "still there after " << deadline.count() << " ms, state " << (info ? info->state : '?')
+                   << ", " << used.count() << " ms of processor time meanwhile" << t->screen();
+        }
+        if (used > 300ms)
+            return ::testing::AssertionFailure() << "spun before it ended: " << used.count() << " ms";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<PtyTerminal> t;
+    int prompts = 0;
+    termios atPrompt{};  // the shell's modes when the last command was typed
+    termios before{};    // ... when weirs was started
+    pid_t weirs = -1;
+};
+
+// The second Ctrl-Z gives the terminal back as the first did, and each fg
+// paints the screen once.
+TEST_P(JobControl, CtrlZTwice)
+{
+    for (const Shell& shell : {BASH, DASH}) {
+        SCOPED_TRACE(shell.name);
+        ASSERT_TRUE(startShell(shell));
+        ASSERT_TRUE(startWeirs());
+        for (const char* round : {"first", "second"}) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(suspend());
+            EXPECT_TRUE(terminalGivenBack(*t, before));
+            const std::size_t from = t->output().size();
+            command("fg");
+            ASSERT_TRUE(screenBack(from));
+        }
+        EXPECT_TRUE(typingGoesOn());
+        EXPECT_TRUE(endWithCtrlC());
+    }
+}
+
+// A suspended program sent a signal ends by it, without fg first; so does
+// one that was put in the background after it.
+TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
+{
+    for (const bool inTheBackground : {false, true}) {
+        SCOPED_TRACE(inTheBackground ? "Ctrl-Z, bg, kill %1" : "Ctrl-Z, kill %1");
+        ASSERT_TRUE(startShell(BASH));  // its kill continues a stopped job it sends TERM to
+        ASSERT_TRUE(startWeirs());
+        ASSERT_TRUE(suspend());
+        if (inTheBackground) {
+            const long long runs = timesRun(weirs);
+            command("bg");
+            ASSERT_TRUE(nextPrompt());
+            ASSERT_TRUE(stoppedAgain(runs));
+            // The shell continues a job it sends TERM to only if it knows the
+            // job is stopped, as a user waits to see.
+            ASSERT_TRUE(shellTells("Stopped", t->output().size()));
+        }
+        const std::size_t from = t->output().size();
+        command("kill %1");
+        ASSERT_TRUE(nextPrompt());
+        EXPECT_TRUE(weirsEnds());
+        EXPECT_TRUE(shellTells("Terminated", from));
+        EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
+            << "written from the background" << t->screen();
+        EXPECT_TRUE(terminalGivenBack(*t, before));
+    }
+}
+
+// Stopped by SIGSTOP, which it cannot see, and then killed while in the
+// background: it still ends, and takes its screen and keypad mode away
+// with it. The termios are the shell's by then.
+TEST_P(JobControl, StoppedFromOutsideThenKilled)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    ::kill(weirs, SIGSTOP);
+    ASSERT_TRUE(nextPrompt());
+    const std::size_t from = t->output().size();
+    command("kill %1");
+    ASSERT_TRUE(nextPrompt());
+    EXPECT_TRUE(weirsEnds()) << "stayed stopped";
+    EXPECT_TRUE(shellTells("Terminated", from));
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
+// Stopped by SIGSTOP and continued: in the foreground again it sets its own
+// modes and repaints, once; continued while the shell has the terminal, it
+// waits, stopped, writing nothing, until fg. (Under bash: dash would keep
+// the modes of the program it could not warn, and read no command line.)
+TEST_P(JobControl, StoppedFromOutsideAndContinued)
+{
+    for (const bool continuedFirst : {false, true}) {
+        SCOPED_TRACE(continuedFirst ? "kill -CONT, then fg" : "fg");
+        {
+            ASSERT_TRUE(startShell(BASH));
+            ASSERT_TRUE(startWeirs());
+            ::kill(weirs, SIGSTOP);
+            ASSERT_TRUE(nextPrompt());
+            std::size_t from = t->output().size();
+            if (continuedFirst) {
+                const long long runs = timesRun(weirs);
+                ::kill(weirs, SIGCONT);
+                ASSERT_TRUE(stoppedAgain(runs));
+                EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
+                    << "written from the background" << t->screen();
+                from = t->output().size();
+            }
+            command("fg");
+            ASSERT_TRUE(screenBack(from));
+            EXPECT_TRUE(typingGoesOn());
+            EXPECT_TRUE(endWithCtrlC());
+        }
+    }
+}
+
+// Orphaned while in the background (the shell that ran it killed), it can
+// no longer be stopped: it ends, rather than spin trying.
+TEST_P(JobControl, OrphanedInTheBackgroundItEnds)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs("sh -c 'trap \"\" HUP; \"$WEIRS\"; :'"));
+    ASSERT_TRUE(suspend());
+    const long long runs = timesRun(weirs);
+    command("bg");
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(stoppedAgain(runs));
+    const auto info = processInfo(weirs);
+    ASSERT_TRUE(info);
+    const std::size_t from = t->output().size();
+    ::kill(info->parent, SIGKILL);
+    EXPECT_TRUE(weirsEnds());
+    EXPECT_TRUE(shellTells("Killed", from));
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
+// A signal ignored at start (HUP, under nohup) and sent while suspended
+// stays ignored: the program goes on after fg.
+TEST_P(JobControl, ASignalIgnoredAtStartStaysIgnoredWhileSuspended)
+{
+    for (const Shell& shell : {BASH, DASH}) {
+        SCOPED_TRACE(shell.name);
+        ASSERT_TRUE(startShell(shell));
+        ASSERT_TRUE(startWeirs("sh -c 'trap \"\" HUP; exec \"$WEIRS\"'"));
+        ASSERT_TRUE(suspend());
+        command("kill -HUP %1");
+        ASSERT_TRUE(nextPrompt());
+        const std::size_t from = t->output().size();
+        command("fg");
+        ASSERT_TRUE(screenBack(from));
+        EXPECT_TRUE(typingGoesOn());
+        EXPECT_TRUE(endWithCtrlC());
+    }
+}
+
+// Flow control stays off whenever the program takes the terminal again:
+// Ctrl-S is a refused key, never a frozen screen.
+TEST_P(JobControl, CtrlSStaysARefusedKey)
+{
+    struct Case {
+        const char* name;
+        std::function<::testing::AssertionResult()> leaveAndComeBack;
+    };
+    const Case cases[] = {
+        {"after Ctrl-L",
+         [this] {
+             const std::size_t from = t->output().size();
+             t->sendBytes("\x0c");
+             return screenBack(from);
+         }},
+        {"after Ctrl-Z and fg",
+         [this] {
+             if (auto suspended = suspend(); !suspended) return suspended;
+             const std::size_t from = t->output().size();
+             command("fg");
+             return screenBack(from);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startShell(BASH));
+        ASSERT_TRUE(startWeirs());
+        EXPECT_TRUE(c.leaveAndComeBack());  // and whatever it says, Ctrl-S is tried
+        const int bells = t->bells();
+        t->sendBytes("\x13");
+        t->type("3");
+        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"))) << "the screen froze" << t->screen();
+        EXPECT_TRUE(t->waitForBells(bells + 1)) << t->screen();
+        EXPECT_TRUE(t->waitForIdle(5000ms, weirs));
+        EXPECT_EQ(t->bells(), bells + 1);
+        t->sendBytes("\x11");  // should the screen have frozen, what follows still runs
+        EXPECT_TRUE(endWithCtrlC());
+    }
+}
+
+// Ctrl-Z just before the key wait, after a first Ctrl-Z and fg: held off
+// until the wait lets it through, it still wakes the wait and stops the
+// program (the preloaded library sleeps before each wait, and marks it).
+TEST_P(JobControl, ACtrlZJustBeforeTheKeyWaitAfterAResume)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    const auto inTheWindow = [&] {
+        return t->waitUntil([&] { return std::filesystem::exists(mark); }) && std::filesystem::remove(mark);
+    };
+    ASSERT_TRUE(startShell(BASH));
+    command("LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' WEIRS_PPOLL_DELAY_MS=300 WEIRS_WINDOW_MARK='" + mark +
+            "' ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\"");
+    before = atPrompt;
+    ASSERT_TRUE(tableReady(*t));
+    const auto found = processesNamed("weirs", t->pid());
+    ASSERT_EQ(found.size(), 1u);
+    weirs = found[0].pid;
+    ASSERT_TRUE(inTheWindow()) << "the program never went to wait";
+    ASSERT_TRUE(suspend());
+    command("fg");
+    ASSERT_TRUE(t->waitForRow(9, TABLE_RULE) && inTheWindow()) << t->screen();
+    t->sendBytes("\x1a");
+    ASSERT_TRUE(nextPrompt()) << "Ctrl-Z waited for the next key";
+    ASSERT_TRUE(stopped());
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+    command("fg");
+    ASSERT_TRUE(tableReady(*t));
+    t->sendBytes("\x03");
+    ASSERT_TRUE(nextPrompt());
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, JobControl, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
+
+}  // namespace
