@@ -29,6 +29,26 @@ using namespace weirs_screen;
            << "wait status " << *status << ", wanted death by " << strsignal(signal);
 }
 
+// How the program ends after `signal`: by it, once the terminal is given
+// back. In a sanitized build the sanitizer's handler, which was there
+// before the program's, takes the faults it knows: it reports the fault,
+// which shows that the program handed the signal on, and exits.
+::testing::AssertionResult endedBy(PtyTerminal& t, int signal)
+{
+    const auto status = t.waitForExit(2000ms);
+#ifdef WEIRS_SANITIZED
+    if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) {
+        if (!status) return ::testing::AssertionFailure() << "still running";
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) == 0)
+            return ::testing::AssertionFailure() << "wait status " << *status << ", wanted the sanitizer's exit";
+        if (t.output().find("AddressSanitizer") == std::string::npos)
+            return ::testing::AssertionFailure() << "the sanitizer's report is lost" << t.screen();
+        return ::testing::AssertionSuccess();
+    }
+#endif
+    return diedBy(status, signal);
+}
+
 struct Signals : ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
@@ -43,7 +63,7 @@ TEST_P(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
         PtyTerminal t(optionsFor(GetParam()));
         ASSERT_TRUE(waitingAt(t, false));
         t.signal(signal);
-        EXPECT_TRUE(diedBy(t.waitForExit(2000ms), signal));
+        EXPECT_TRUE(endedBy(t, signal));
         EXPECT_TRUE(terminalGivenBack(t));
     }
 }
@@ -70,7 +90,7 @@ TEST_P(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
             t.sendBytes(c.keys);
         else
             t.signal(c.signal);
-        EXPECT_TRUE(diedBy(t.waitForExit(2000ms), c.signal));
+        EXPECT_TRUE(endedBy(t, c.signal));
         EXPECT_TRUE(terminalGivenBack(t));
     }
 }
