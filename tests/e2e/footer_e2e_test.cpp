@@ -1,8 +1,11 @@
 // The footer of a finished table, its keys, and the hand-over to the menu
 // program, on a real terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+
+#include <filesystem>
 
 #include "testing/pty_terminal.h"
 #include "weirs_screen.h"
@@ -165,6 +168,40 @@ TEST(Waiting, UsesNoProcessorTime)
     t.type("\x7f\x7f\r\r");
     ASSERT_TRUE(footerReady(t));
     EXPECT_LE(measure().count(), 20) << "at the footer";
+}
+
+// The menu program inherits what the program was given: the same report
+// from a stand-in started through weirs as from one started directly.
+TEST(MenuProgram, InheritsACleanProcess)
+{
+    TempDirectory dir;
+    std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, dir.path() + "/TOSKAV");
+    const auto options = [&](const std::string& report) {
+        PtyTerminal::Options o = withSuiteOnPath(dir.path());
+        o.environment.emplace_back("REPORT_FILE", dir.path() + "/" + report);
+        o.environment.emplace_back("LINES", "10");  // not the terminal's size: curses must not change them
+        o.environment.emplace_back("COLUMNS", "40");
+        o.blockedSignals = {SIGUSR1, SIGINT};
+        o.ignoredSignals = {SIGHUP, SIGPIPE};
+        return o;
+    };
+
+    PtyTerminal::Options direct = options("direct");
+    direct.program = dir.path() + "/TOSKAV";
+    PtyTerminal directly(direct);
+    ASSERT_TRUE(directly.waitForExit());
+
+    PtyTerminal t(options("through-weirs"));
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    t.type(" ");
+    const auto status = t.waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << t.screen();
+    const std::string expected = dir.readFile("direct");
+    ASSERT_NE(expected.find("SigBlk:"), std::string::npos) << expected;
+    EXPECT_EQ(dir.readFile("through-weirs"), expected);
+    EXPECT_TRUE(terminalGivenBack(t));
 }
 
 }  // namespace

@@ -435,4 +435,20 @@ TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
     EXPECT_EQ(t.bells(), 3);
 }
 
+TEST(Escape, IsAnsweredAtOnce)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r\r");
+    ASSERT_TRUE(footerReady(t));
+    const auto start = std::chrono::steady_clock::now();
+    t.type("\x1b");
+    ASSERT_TRUE(t.waitForBells(1, 2000ms));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::cout << "Escape answered in " << took.count() << " ms\n";
+    // The curses default would hold Escape back a whole second.
+    EXPECT_LT(took.count(), 500);
+}
+
 }  // namespace

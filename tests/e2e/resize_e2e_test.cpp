@@ -1,0 +1,84 @@
+// The terminal's size is its own: a resize keeps the screen, and one too
+// small shows a notice of the size needed until it is large enough again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+TEST(Resize, MidEntryKeepsTheScreen)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t.waitForCursor(11, 4));
+    t.resize(30, 100);
+    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
+    EXPECT_TRUE(t.waitForRow(11, " 12")) << t.screen();
+    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    t.type("3");
+    EXPECT_TRUE(t.waitForRow(11, " 123")) << t.screen();
+}
+
+TEST(Resize, TooSmallShowsANoticeThenTheScreenAgain)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t.waitForCursor(11, 4));
+
+    t.resize(20, 70);
+    ASSERT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20")) << t.screen();
+    for (int row = 2; row <= 20; ++row) EXPECT_EQ(t.row(row), fullRow("", 70)) << row << t.screen();
+    t.type("9");
+    EXPECT_TRUE(t.waitForBells(1)) << "keys are refused while too small";
+
+    t.resize(24, 80);
+    ASSERT_TRUE(t.waitForRow(10, FIRST_RESULT)) << t.screen();
+    EXPECT_TRUE(t.waitForRow(11, fullRow(" 12")))
+        << "entry in progress kept, the refused key not taken" << t.screen();
+    EXPECT_EQ(t.row(1), fullRow(TITLE_ROW));
+    EXPECT_EQ(t.row(7), fullRow(HEADS));
+    EXPECT_TRUE(t.waitForCursor(11, 4)) << t.screen();
+    t.type("3\r\r\r1\r\r\r");
+    EXPECT_TRUE(footerReady(t)) << "the footer fits on 24 rows";
+    EXPECT_EQ(t.row(23), fullRow(FOOTER));
+}
+
+TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)
+{
+    struct Case {
+        const char* name;
+        int rows, columns;
+        const char* lines;
+        const char* cols;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"a large size exported in a small window", 20, 70, "25", "80", true},
+        {"a small size exported in a large window", 25, 80, "10", "40", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal::Options options;
+        options.rows = c.rows;
+        options.columns = c.columns;
+        options.environment = {{"LINES", c.lines}, {"COLUMNS", c.cols}};
+        PtyTerminal t(options);
+        if (c.notice)
+            EXPECT_TRUE(t.waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20"))
+                << t.screen();
+        else
+            EXPECT_TRUE(tableReady(t));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The wrong place to run: no terminal, two terminals, a terminal type that
+// is unknown, cannot move the cursor, or holds bytes that could drive the
+// terminal. One line on standard error, exit 1, nothing written.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "testing/pty_terminal.h"
+#include "weirs_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace weirs_screen;
+
+TEST(WrongPlace, NotOnATerminal)
+{
+    struct Case {
+        const char* name;
+        const char* redirection;
+    };
+    const Case cases[] = {
+        {"output to a file", "> \"$OUT\""},
+        {"input from nowhere", "< /dev/null"},
+        {"both", "< /dev/null > \"$OUT\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string out = dir.path() + "/out";
+        PtyTerminal::Options options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", std::string("exec \"$WEIRS\" ") + c.redirection + "; echo never"};
+        options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OUT", out}};
+        PtyTerminal t(options);
+        const auto status = t.waitForExit();
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(t.waitForText("weirs: standard input and output must be a terminal")) << t.screen();
+        EXPECT_EQ(dir.readFile("out"), "") << "nothing on standard output";
+        EXPECT_EQ(t.row(2), fullRow("")) << "one line only";
+        EXPECT_TRUE(terminalGivenBack(t));
+    }
+}
+
+TEST(WrongPlace, UnusableTerminalType)
+{
+    struct Case {
+        const char* term;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "weirs: TERM is not set"},
+        {"no-such-terminal", "weirs: unknown terminal type 'no-such-terminal' (TERM)"},
+        {"dumb", "weirs: terminal type 'dumb' (TERM) cannot move the cursor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal::Options options;
+        options.term = c.term;
+        PtyTerminal t(options);
+        const auto status = t.waitForExit();
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_TRUE(t.waitForRow(1, c.message)) << t.screen();
+        EXPECT_EQ(t.row(2), fullRow("")) << t.screen();
+        EXPECT_EQ(t.bytesReceived(), std::string(c.message).size() + 2) << "nothing but the message";
+    }
+}
+
+TEST(WrongPlace, ATerminalTypeWithAC1ByteIsShownSafely)
+{
+    TempDirectory dir;
+    PtyTerminal::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$WEIRS\" 2>\"$ERRORS\""};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"ERRORS", dir.path() + "/errors"}};
+    options.term =
+        "xterm\x9b"
+        "2J";
+    PtyTerminal t(options);
+    const auto status = t.waitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << t.screen();
+    EXPECT_EQ(dir.readFile("errors"), "weirs: unknown terminal type 'xterm?2J' (TERM)\n") << "byte for byte";
+}
+
+TEST(WrongPlace, InputAndOutputOnTwoTerminals)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string other = ttyname(slave);
+    PtyTerminal::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$WEIRS\" < \"$OTHER\""};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OTHER", other}};
+    PtyTerminal t(options);
+    const auto status = t.waitForExit();
+    close(slave);
+    close(master);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << t.screen();
+    const std::string message = "weirs: standard input and output must be the same terminal";
+    EXPECT_TRUE(t.waitForRow(1, message)) << t.screen();
+    EXPECT_EQ(t.bytesReceived(), message.size() + 2) << "nothing but the message";
+}
+
+}  // namespace
