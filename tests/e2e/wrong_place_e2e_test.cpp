@@ -108,4 +108,22 @@ TEST(WrongPlace, InputAndOutputOnTwoTerminals)
     EXPECT_EQ(t.bytesReceived(), message.size() + 2) << "nothing but the message";
 }
 
+// Input through /dev/tty, as a script whose own input is a pipe starts a
+// terminal program, is the controlling terminal: the same as the output.
+TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
+{
+    for (const char* redirection : {"< /dev/tty", "> /dev/tty", "< /dev/tty > /dev/tty"}) {
+        SCOPED_TRACE(redirection);
+        PtyTerminal::Options options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", std::string("exec \"$WEIRS\" ") + redirection};
+        options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes("\x03");
+        const auto status = t.waitForExit();
+        EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t.screen();
+    }
+}
+
 }  // namespace
