@@ -392,6 +392,11 @@ termios PtyTerminal::modes() const
     return t;
 }
 
+pid_t PtyTerminal::foregroundGroup() const
+{
+    return master_ >= 0 ? tcgetpgrp(master_) : -1;
+}
+
 void PtyTerminal::resize(int rows, int columns)
 {
     rows_ = rows;

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,12 +33,13 @@ struct Shell {
     const char* name;
     const char* program;
     std::vector<std::string> arguments;
+    bool killContinues;  // its kill sends CONT after TERM or HUP to a stopped job
 };
 // bash puts its own terminal modes back whenever a job stops or dies by a
 // signal; dash leaves them as the job left them, so under dash the modes
 // the program gives back on Ctrl-Z are seen as they are.
-const Shell BASH{"bash", "/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"}};
-const Shell DASH{"dash", "/bin/dash", {"-i"}};
+const Shell BASH{"bash", "/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"}, true};
+const Shell DASH{"dash", "/bin/dash", {"-i"}, false};
 
 // The table's heading as it goes out: curses moves over the blanks in it.
 const std::string TABLE_HEADING = "FLOWRATE";
@@ -79,7 +82,7 @@ protected:
         ++prompts;
         if (t->waitUntil([&] { return occurrences(t->output(), "prompt> ") >= prompts; }, deadline))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no prompt from the shell" << t->screen();
+        return ::testing::AssertionFailure() << "no prompt from the shell" << weirsState() << t->screen();
     }
 
     // Types a command line at the prompt; the shell's modes at that moment
@@ -115,6 +118,19 @@ protected:
             return ::testing::AssertionFailure()
                    << "the table was written out: fg brings it back" << t->screen();
         return ::testing::AssertionSuccess();
+    }
+
+    // For failure messages: what has become of the program's process.
+    std::string weirsState() const
+    {
+        if (weirs <= 0) return "";
+        const auto info = processInfo(weirs);
+        if (!info) return " (weirs is gone)";
+        std::ifstream wchan("/proc/" + std::to_string(weirs) + "/wchan");
+        std::string waitingIn;
+        wchan >> waitingIn;
+        return std::string(" (weirs: state ") + info->state + ", in " + waitingIn + ", foreground group " +
+               std::to_string(t->foregroundGroup()) + ", its group " + std::to_string(info->group) + ")";
     }
 
     bool stopped() const
@@ -169,9 +185,13 @@ protected:
         return ::testing::AssertionFailure() << "typing does not go on" << t->screen();
     }
 
-    // Ctrl-C ends it in the foreground, by the signal, the terminal given back.
+    // Ctrl-C ends it in the foreground, by the signal, the terminal given
+    // back. Sent once every key typed before it has been taken: Ctrl-C
+    // arriving as a key is being read is a race of its own (Races).
     ::testing::AssertionResult endWithCtrlC()
     {
+        if (!t->waitForIdle(5000ms, weirs))
+            return ::testing::AssertionFailure() << "never settled" << t->screen();
         t->sendBytes("\x03");
         if (auto prompt = nextPrompt(); !prompt) return prompt;
         if (auto back = terminalGivenBack(*t, before); !back) return back;
@@ -183,8 +203,10 @@ protected:
         return ::testing::AssertionFailure() << "not ended by Ctrl-C" << t->screen();
     }
 
-    // The shell learns of a job's change in its own time: asked until its
-    // answer from `from` on tells `what`, within a deadline.
+    // The shell learns of a job's change in its own time, at the latest
+    // when it next waits for a child (it can miss the signal that tells):
+    // asked, with a command of its own run first, until its answer from
+    // `from` on tells `what`, within a deadline.
     ::testing::AssertionResult shellTells(const std::string& what, std::size_t from,
                                           Milliseconds deadline = 3000ms)
     {
@@ -192,8 +214,9 @@ protected:
         while (t->output().find(what, from) == std::string::npos) {
             const auto left = std::chrono::duration_cast<Milliseconds>(end - Clock::now());
             if (left <= 0ms)
-                return ::testing::AssertionFailure() << "the shell never told " << what << t->screen();
-            command("jobs");
+                return ::testing::AssertionFailure()
+                       << "the shell never told " << what << weirsState() << t->screen();
+            command("/bin/true; jobs");
             if (auto prompt = nextPrompt(std::max(left, 1000ms)); !prompt) return prompt;
         }
         return ::testing::AssertionSuccess();
@@ -355,8 +378,14 @@ TEST_P(JobControl, ASignalIgnoredAtStartStaysIgnoredWhileSuspended)
         ASSERT_TRUE(startShell(shell));
         ASSERT_TRUE(startWeirs("sh -c 'trap \"\" HUP; exec \"$WEIRS\"'"));
         ASSERT_TRUE(suspend());
+        const long long runs = timesRun(weirs);
         command("kill -HUP %1");
         ASSERT_TRUE(nextPrompt());
+        // Continued by bash's kill while in the background, it stops itself
+        // again; fg comes once it has.
+        if (shell.killContinues) {
+            ASSERT_TRUE(stoppedAgain(runs));
+        }
         const std::size_t from = t->output().size();
         command("fg");
         ASSERT_TRUE(screenBack(from));
@@ -400,9 +429,19 @@ TEST_P(JobControl, CtrlSStaysARefusedKey)
         EXPECT_TRUE(t->waitForBells(bells + 1)) << t->screen();
         EXPECT_TRUE(t->waitForIdle(5000ms, weirs));
         EXPECT_EQ(t->bells(), bells + 1);
-        t->sendBytes("\x11");  // should the screen have frozen, what follows still runs
+        t->sendBytes("\x11");  // refused too; and should the screen have frozen, what follows still runs
+        EXPECT_TRUE(t->waitForBells(bells + 2)) << t->screen();
         EXPECT_TRUE(endWithCtrlC());
     }
+}
+
+// The command line that starts weirs with the race-widening library
+// preloaded: `delay` names the window and its length, and `mark` is the
+// file created as it opens.
+std::string withRaceWindow(const std::string& delay, const std::string& mark)
+{
+    return "LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' " + delay + " WEIRS_WINDOW_MARK='" + mark +
+           "' ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\"";
 }
 
 // Ctrl-Z just before the key wait, after a first Ctrl-Z and fg: held off
@@ -416,8 +455,7 @@ TEST_P(JobControl, ACtrlZJustBeforeTheKeyWaitAfterAResume)
         return t->waitUntil([&] { return std::filesystem::exists(mark); }) && std::filesystem::remove(mark);
     };
     ASSERT_TRUE(startShell(BASH));
-    command("LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' WEIRS_PPOLL_DELAY_MS=300 WEIRS_WINDOW_MARK='" + mark +
-            "' ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\"");
+    command(withRaceWindow("WEIRS_PPOLL_DELAY_MS=300", mark));
     before = atPrompt;
     ASSERT_TRUE(tableReady(*t));
     const auto found = processesNamed("weirs", t->pid());
@@ -436,6 +474,31 @@ TEST_P(JobControl, ACtrlZJustBeforeTheKeyWaitAfterAResume)
     t->sendBytes("\x03");
     ASSERT_TRUE(nextPrompt());
     EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
+// fg while the program, continued in the background by bg, is on its way
+// to stopping itself there: the shell has just made it the foreground, so
+// it must not stop, and the screen comes back (the preloaded library
+// sleeps before the program raises SIGTTOU, where it does).
+TEST_P(JobControl, AnFgWhileItIsStoppingItselfInTheBackground)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)));
+    ASSERT_TRUE(suspend());
+    const long long runs = timesRun(weirs);
+    command("bg");
+    ASSERT_TRUE(nextPrompt());
+    // On its way to raise SIGTTOU, or stopped by other means already.
+    ASSERT_TRUE(t->waitUntil([&] {
+        return std::filesystem::exists(mark) || (timesRun(weirs) > runs && stopped());
+    })) << "it never stopped itself in the background";
+    const std::size_t from = t->output().size();
+    command("fg");
+    ASSERT_TRUE(screenBack(from)) << "the fg was lost";
+    EXPECT_TRUE(typingGoesOn());
+    EXPECT_TRUE(endWithCtrlC());
 }
 
 INSTANTIATE_TEST_SUITE_P(On, JobControl, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);

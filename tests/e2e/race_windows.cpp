@@ -1,10 +1,13 @@
 // Preloaded into the program by the race and crash tests. It widens the
 // windows in which a signal could be lost, by sleeping before the key
-// wait's ppoll, before curses' endwin as the terminal is given back, and
-// before the execv that starts the menu program; it makes the key wait
-// overflow the stack; and it stands in for a crash handler that was there
-// before the program's. Set in the environment:
-//   WEIRS_PPOLL_DELAY_MS, WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS: the delays;
+// wait's ppoll, before curses' endwin as the terminal is given back, before
+// the execv that starts the menu program, before the program stops itself
+// with SIGTTOU as a background job, and before each read of the terminal
+// (standard input) once the key wait has woken; it makes the key wait overflow
+// the stack; and it stands in for a crash handler that was there before
+// the program's. Set in the environment:
+//   WEIRS_PPOLL_DELAY_MS, WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS,
+//   WEIRS_TTOU_DELAY_MS, WEIRS_READ_DELAY_MS: the delays;
 //   WEIRS_WINDOW_MARK: a file created each time a window opens;
 //   WEIRS_OVERFLOW_IN_PPOLL: ppoll recurses until the stack is gone;
 //   WEIRS_CRASH_HANDLER_MARK: a file the earlier crash handler writes the
@@ -71,8 +74,12 @@ extern "C" void earlierCrashHandler(int signal)
     raise(signal);
 }
 
-[[gnu::constructor]] void installEarlierCrashHandler()
+// Looked up once at load: raise is also called from signal handlers.
+int (*realRaise)(int) = nullptr;
+
+[[gnu::constructor]] void setUp()
 {
+    realRaise = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "raise"));
     crashMark = std::getenv("WEIRS_CRASH_HANDLER_MARK");
     if (crashMark == nullptr) return;
     for (const int signal : CRASH_SIGNALS) std::signal(signal, earlierCrashHandler);
@@ -99,6 +106,19 @@ extern "C" int endwin()
     openWindow("WEIRS_ENDWIN_DELAY_MS");
     static const auto real = next<int (*)()>("endwin");
     return real();
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    if (fd == STDIN_FILENO) openWindow("WEIRS_READ_DELAY_MS");
+    static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+    return real(fd, buffer, count);
+}
+
+extern "C" int raise(int signal)
+{
+    if (signal == SIGTTOU) openWindow("WEIRS_TTOU_DELAY_MS");
+    return realRaise(signal);
 }
 
 extern "C" int execv(const char* path, char* const argv[])

@@ -248,6 +248,23 @@ TEST(Races, NothingJustBeforeTheKeyWaitIsLost)
     }
 }
 
+// A key, and Ctrl-C while the program is on its way to read it: the
+// terminal throws the key away as it sends SIGINT, and the program still
+// ends by the signal rather than wait in the read for a key that is gone.
+TEST(Races, AnInterruptThatDiscardsTheKeyBeingReadStillEndsTheProgram)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    PtyTerminal t(withWindow("WEIRS_READ_DELAY_MS", mark));
+    ASSERT_TRUE(tableReady(t));
+    std::filesystem::remove(mark);
+    t.type("1");
+    ASSERT_TRUE(t.waitUntil([&] { return exists(mark); })) << "the key was never read";
+    t.sendBytes("\x03");
+    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGINT)) << "waiting in the read";
+    EXPECT_TRUE(terminalGivenBack(t));
+}
+
 // A signal pending or arriving while the terminal is given back, on the way
 // to the menu program, ends the program instead of vanishing.
 TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
