@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -257,6 +258,37 @@ bool SignalPolicy::stop(int signal)
     sigset_t pending;
     sigpending(&pending);
     return wasContinued || sigismember(&pending, SIGTSTP) == 1;
+}
+
+bool SignalPolicy::waitForTheForeground()
+{
+    // SIGTTOU with its default action and let through, whatever the program
+    // was started with: ignored or blocked, the kernel would let a
+    // background job set the modes without stopping it. The caught signals
+    // and CONT are let through too, as in the key wait, and their handlers
+    // do not restart the call: a continue, or a signal that ends the
+    // program, brings the process back here to see to it.
+    struct sigaction ours {};
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTTOU, &byDefault, &ours);
+    sigset_t probeMask = waitMask_;
+    sigdelset(&probeMask, SIGTTOU);
+    continued();  // only a continue from now on counts
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, &probeMask, &mask);
+    bool refused = false;
+    if (pendingSignal == 0 && !(pendingJobControl & CONTINUED)) {
+        termios modes{};
+        // The modes as they are: in the foreground this changes nothing.
+        refused = tcgetattr(STDIN_FILENO, &modes) != 0 ||
+                  (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno != EINTR);
+    }
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGTTOU, &ours, nullptr);
+    continued();
+    return !refused;
 }
 
 int SignalPolicy::pendingCaught() const

@@ -76,6 +76,12 @@ public:
     // or at once, false, when the kernel discarded the stop (an orphaned
     // process group: no shell is left to continue it).
     bool stop(int signal);
+    // In the background: stopped, as a background job that sets the
+    // terminal's modes is, until the shell brings the job to the
+    // foreground; the kernel decides that together with the shell's fg, so
+    // none is lost. Returns false at once when the kernel refuses instead
+    // (an orphaned job: no shell is left to bring it back); true otherwise.
+    bool waitForTheForeground();
     // A caught signal that came while the program could not take it (it was
     // stopped), or 0.
     int pendingCaught() const;

@@ -216,6 +216,11 @@ void TerminalSession::setUp(const std::string& term)
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        // A read never waits: curses looks for input before it reads, and
+        // Ctrl-C discards what was typed in between, which would leave the
+        // read waiting, signals held off, for a key that is gone.
+        modes.c_cc[VMIN] = 0;
+        modes.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
     def_prog_mode();  // the modes curses brings back after a suspend or Ctrl-L
@@ -346,9 +351,10 @@ void TerminalSession::suspend()
 void TerminalSession::takeBack()
 {
     for (;;) {
-        if (const int signal = signals_.pendingCaught()) throw Interrupted{signal};
+        if (const int signal = signals_.caught() ? signals_.caught() : signals_.pendingCaught())
+            throw Interrupted{signal};
         if (!inBackground()) break;
-        if (!signals_.stop(SIGTTOU)) lost();  // as a background job that touches the terminal is
+        if (!signals_.waitForTheForeground()) lost();
     }
     leaveAndReturn();
 }

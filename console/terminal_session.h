@@ -23,8 +23,9 @@ struct screen;   // curses' SCREEN
 // | change                               | made by                | undone by              |
 // |--------------------------------------|------------------------|------------------------|
 // | the terminal's modes: keys one at a  | newterm, cbreak,       | endwin, which puts the |
-// |   time, no echo, Return as 13, flow  | noecho, nonl, and IXON | modes found back       |
-// |   control off (Ctrl-S would freeze)  | cleared                |                        |
+// |   time, no echo, Return as 13, flow  | noecho, nonl; IXON     | modes found back       |
+// |   control off (Ctrl-S would freeze), | cleared, VMIN and      |                        |
+// |   reads that never wait              | VTIME 0                |                        |
 // | the program's screen (smcup)         | newterm                | endwin; rmcup          |
 // | keypad transmit (smkx)               | keypad() on the window | endwin; rmkx           |
 // | the cursor's visibility (civis)      | curs_set               | endwin, then cnorm     |

@@ -113,7 +113,11 @@ protected:
         const std::size_t from = t->output().size();
         t->sendBytes("\x1a");
         if (auto prompt = nextPrompt(); !prompt) return prompt;
-        if (!stopped()) return ::testing::AssertionFailure() << "the job is not stopped" << t->screen();
+        // The shell may tell of the job once its first process has stopped:
+        // a `sh -c` that runs weirs stops at once, weirs after giving the
+        // terminal back.
+        if (!t->waitUntil([&] { return stopped(); }, 3000ms))
+            return ::testing::AssertionFailure() << "the job is not stopped" << t->screen();
         if (occurrences(t->output(), TABLE_HEADING, from) != 0)
             return ::testing::AssertionFailure()
                    << "the table was written out: fg brings it back" << t->screen();

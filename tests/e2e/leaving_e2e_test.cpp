@@ -166,6 +166,9 @@ TEST(LeavingTypedAhead, KeysNotReadAreDiscarded)
         ::kill(weirs[0].pid, signal);
         ::kill(weirs[0].pid, SIGCONT);
         ASSERT_TRUE(t.waitUntil([&] { return processEnded(weirs[0].pid); })) << t.screen();
+        // The shell still holds the terminal open: what weirs wrote last may
+        // still be on its way.
+        t.waitUntil([&] { return static_cast<bool>(terminalGivenBack(t)); }, 2000ms);
         EXPECT_TRUE(terminalGivenBack(t));
         t.type("typed after\r");
         ASSERT_TRUE(t.waitForText("typed after]")) << t.screen();
