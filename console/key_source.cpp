@@ -42,6 +42,13 @@ bool terminalThere()
     return tcgetattr(STDIN_FILENO, &modes) == 0;
 }
 
+// Another process group has the terminal.
+bool inBackground()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
+}
+
 // Woken for input that is not there.
 bool nothingWaiting()
 {
@@ -66,7 +73,9 @@ TerminalEvent KeySource::next()
     for (;;) {
         if (const int signal = signals_.caught()) return Signalled{signal};
         if (signals_.stopRequested()) return StopRequested{};
-        if (signals_.continued()) return Continued{};
+        // Continued in the background, or left there by the shell: taken
+        // back once in the foreground, before anything is read.
+        if (signals_.continued() || inBackground()) return Continued{};
         if (auto event = readAvailable()) return *event;
         if (!terminalThere()) return TerminalLost{};
         timespec untilDeadline{};

@@ -160,11 +160,17 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     addAll(blocked, caught_);
     addAll(blocked, CURSES_SIGNALS);
     addAll(blocked, JOB_CONTROL_SIGNALS);
+    // A read from the background then fails instead of stopping the process
+    // in the read, where a signal sent to end it would wait, held off, for a
+    // continue that only brings it back into the same read. The key source
+    // sees that it is in the background and waits for the foreground.
+    sigaddset(&blocked, SIGTTIN);
     sigprocmask(SIG_BLOCK, &blocked, &startMask_);
     waitMask_ = startMask_;
     removeAll(waitMask_, caught_);
     removeAll(waitMask_, CURSES_SIGNALS);
     removeAll(waitMask_, JOB_CONTROL_SIGNALS);
+    sigaddset(&waitMask_, SIGTTIN);
     // Before curses starts: it installs its own TSTP handler only where it
     // finds the default.
     install(JOB_CONTROL_SIGNALS, startActions_, actionOf(recordJobControl, 0, JOB_CONTROL_SIGNALS));
@@ -255,9 +261,7 @@ bool SignalPolicy::stop(int signal)
     bool wasContinued = false;
     while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) wasContinued = true;
     continued();
-    sigset_t pending;
-    sigpending(&pending);
-    return wasContinued || sigismember(&pending, SIGTSTP) == 1;
+    return discardStopRequests() || wasContinued;
 }
 
 bool SignalPolicy::waitForTheForeground()
@@ -288,7 +292,22 @@ bool SignalPolicy::waitForTheForeground()
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     sigaction(SIGTTOU, &ours, nullptr);
     continued();
+    discardStopRequests();
     return !refused;
+}
+
+// A stop asked for while the process was stopped, or waiting to be in the
+// foreground, has been had: once continued it is stale, and acting on it
+// would stop again what fg just brought back. Says whether there was one.
+bool SignalPolicy::discardStopRequests()
+{
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    const timespec now{0, 0};
+    bool discarded = false;
+    while (sigtimedwait(&tstp, nullptr, &now) == SIGTSTP) discarded = true;
+    return stopRequested() || discarded;
 }
 
 int SignalPolicy::pendingCaught() const

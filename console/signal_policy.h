@@ -22,6 +22,9 @@
 // |                                           | it again once in the foreground   |
 // | CONT (after kill -STOP, say)              | caught; the terminal's modes and  |
 // |                                           | the screen are put right again    |
+// | TTIN                                      | blocked: a read from the          |
+// |                                           | background fails, and the key     |
+// |                                           | source waits for the foreground   |
 // | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
 // |                                           | reset by async-signal-safe calls  |
 // |                                           | (on a stack of its own), then the |
@@ -87,6 +90,8 @@ public:
     int pendingCaught() const;
 
 private:
+    bool discardStopRequests();
+
     std::vector<int> caught_;                 // caught into the flag
     struct sigaction startActions_[NSIG] {};  // by signal number
     std::vector<char> crashStack_;            // the crash handler's own stack

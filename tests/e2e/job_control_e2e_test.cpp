@@ -353,6 +353,24 @@ TEST_P(JobControl, StoppedFromOutsideAndContinued)
     }
 }
 
+// A storm of stops and continues sent from outside, each stop signal
+// taking away a continue still pending: the program takes none of that for
+// a stop the kernel discarded, which would end it as a terminal gone.
+TEST_P(JobControl, AStormOfStopsAndContinuesDoesNotEndIt)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    for (int i = 0; i < 50; ++i) {
+        ::kill(weirs, SIGTSTP);
+        ::kill(weirs, SIGCONT);
+    }
+    ::kill(weirs, SIGTSTP);
+    ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState() << t->screen();
+    ASSERT_TRUE(t->waitUntil([&] { return t->output().ends_with("prompt> "); }, 3000ms)) << t->screen();
+    EXPECT_FALSE(processEnded(weirs)) << t->screen();
+    EXPECT_EQ(t->output().find("the terminal has gone away"), std::string::npos) << t->screen();
+}
+
 // Orphaned while in the background (the shell that ran it killed), it can
 // no longer be stopped: it ends, rather than spin trying.
 TEST_P(JobControl, OrphanedInTheBackgroundItEnds)
