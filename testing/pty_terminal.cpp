@@ -392,6 +392,12 @@ termios PtyTerminal::modes() const
     return t;
 }
 
+void PtyTerminal::setModes(const termios& modes)
+{
+    if (master_ < 0 || tcsetattr(master_, TCSANOW, &modes) != 0)
+        throw std::runtime_error("cannot set the modes");
+}
+
 pid_t PtyTerminal::foregroundGroup() const
 {
     return master_ >= 0 ? tcgetpgrp(master_) : -1;

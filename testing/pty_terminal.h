@@ -97,6 +97,8 @@ public:
     void writeFromOutside(std::string_view text);
     // The terminal's modes as the program left them (the pty's line discipline).
     termios modes() const;
+    // Sets the terminal's modes past the program, as stty run elsewhere would.
+    void setModes(const termios& modes);
     // The process group the terminal sends its signals to (Ctrl-C, Ctrl-Z).
     pid_t foregroundGroup() const;
     // The terminal's modes as they were before the program could run.

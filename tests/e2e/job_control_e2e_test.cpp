@@ -6,6 +6,7 @@
 // back, painted once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -369,6 +370,38 @@ TEST_P(JobControl, AStormOfStopsAndContinuesDoesNotEndIt)
     ASSERT_TRUE(t->waitUntil([&] { return t->output().ends_with("prompt> "); }, 3000ms)) << t->screen();
     EXPECT_FALSE(processEnded(weirs)) << t->screen();
     EXPECT_EQ(t->output().find("the terminal has gone away"), std::string::npos) << t->screen();
+}
+
+// Stopped by SIGSTOP and continued by SIGCONT with no shell taking the
+// terminal meanwhile (a debugger, kill from elsewhere), while another
+// program left the program's screen and set modes of its own: it goes on,
+// its screen and modes right again, painted once.
+TEST_P(JobControl, StoppedAndContinuedWithNoShell)
+{
+    t = std::make_unique<PtyTerminal>(optionsFor(GetParam()));
+    before = t->initialModes();
+    weirs = t->pid();
+    ASSERT_TRUE(tableReady(*t));
+    t->type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
+    ::kill(weirs, SIGSTOP);
+    ASSERT_TRUE(t->waitUntil([&] { return stopped(); }));
+    // Only what the terminal type has a way back from.
+    const TerminalCase& c = GetParam();
+    t->writeFromOutside(std::string(c.alternateScreen ? "\x1b[?1049l" : "") +
+                        (c.keypadTransmit ? "\x1b[?1l\x1b>" : "") + (c.hidesCursor ? "\x1b[?25l" : "") +
+                        "\x1b[7m\r\nanother program\r\n");
+    t->setModes(before);
+    const std::size_t from = t->output().size();
+    ::kill(weirs, SIGCONT);
+    ASSERT_TRUE(screenBack(from));
+    EXPECT_TRUE(t->penPlain()) << "the other program's reverse video";
+    EXPECT_TRUE(typingGoesOn());
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    t->sendBytes("\x03");
+    const auto status = t->waitForExit();
+    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
+    EXPECT_TRUE(terminalGivenBack(*t));
 }
 
 // Orphaned while in the background (the shell that ran it killed), it can
