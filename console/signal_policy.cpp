@@ -102,6 +102,37 @@ extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* contex
     }
 }
 
+// `signal` with its default action for as long as this lives.
+class DefaultAction {
+public:
+    explicit DefaultAction(int signal) : signal_(signal)
+    {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signal_, &byDefault, &saved_);
+    }
+    ~DefaultAction() { sigaction(signal_, &saved_, nullptr); }
+    DefaultAction(const DefaultAction&) = delete;
+    DefaultAction& operator=(const DefaultAction&) = delete;
+
+private:
+    int signal_;
+    struct sigaction saved_ {};
+};
+
+// Takes every pending `signal`, held off here; says whether there was one.
+bool discardPending(int signal)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    const timespec now{0, 0};
+    bool any = false;
+    while (sigtimedwait(&set, nullptr, &now) == signal) any = true;
+    return any;
+}
+
 using Signals = std::span<const int>;
 using Actions = struct sigaction[NSIG];
 
@@ -238,28 +269,20 @@ bool SignalPolicy::continued()
 
 bool SignalPolicy::stop(int signal)
 {
-    struct sigaction ours {};
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(signal, &byDefault, &ours);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigset_t mask;
-    sigprocmask(SIG_UNBLOCK, &set, &mask);
-    raise(signal);  // stopped here; the kernel discards it where no shell could continue us
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
-    sigaction(signal, &ours, nullptr);
+    {
+        const DefaultAction byDefault(signal);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        sigset_t mask;
+        sigprocmask(SIG_UNBLOCK, &set, &mask);
+        raise(signal);  // stopped here; the kernel discards it where no shell could continue us
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+    }
     // The continue that woke us is answered by whoever called this. A stop
     // signal sent after it (Ctrl-Z again, held off here) takes the pending
     // continue away with it, but the process was stopped all the same.
-    sigset_t cont;
-    sigemptyset(&cont);
-    sigaddset(&cont, SIGCONT);
-    const timespec now{0, 0};
-    bool wasContinued = false;
-    while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) wasContinued = true;
+    const bool wasContinued = discardPending(SIGCONT);
     continued();
     return discardStopRequests() || wasContinued;
 }
@@ -272,11 +295,7 @@ bool SignalPolicy::waitForTheForeground()
     // and CONT are let through too, as in the key wait, and their handlers
     // do not restart the call: a continue, or a signal that ends the
     // program, brings the process back here to see to it.
-    struct sigaction ours {};
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(SIGTTOU, &byDefault, &ours);
+    const DefaultAction byDefault(SIGTTOU);
     sigset_t probeMask = waitMask_;
     sigdelset(&probeMask, SIGTTOU);
     continued();  // only a continue from now on counts
@@ -290,7 +309,6 @@ bool SignalPolicy::waitForTheForeground()
                   (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno != EINTR);
     }
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    sigaction(SIGTTOU, &ours, nullptr);
     continued();
     discardStopRequests();
     return !refused;
@@ -301,12 +319,7 @@ bool SignalPolicy::waitForTheForeground()
 // would stop again what fg just brought back. Says whether there was one.
 bool SignalPolicy::discardStopRequests()
 {
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    const timespec now{0, 0};
-    bool discarded = false;
-    while (sigtimedwait(&tstp, nullptr, &now) == SIGTSTP) discarded = true;
+    const bool discarded = discardPending(SIGTSTP);
     return stopRequested() || discarded;
 }
 
