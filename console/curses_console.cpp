@@ -2,7 +2,6 @@
 
 #include <curses.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <variant>
 

@@ -1,6 +1,6 @@
 #include "console/key_reader.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
