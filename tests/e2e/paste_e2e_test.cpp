@@ -9,6 +9,7 @@
 
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
+#include "testing/terminal_modes.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -139,6 +140,31 @@ TEST(Paste, TheFooterRefusesItWhole)
     EXPECT_EQ(t.row(24), fullRow(FOOTER_RULE)) << t.screen();
     t.type("\r");
     EXPECT_TRUE(tableReady(t)) << "Return typed still starts a new table";
+}
+
+// Bracketed paste is on while the program's screen is shown, with the
+// terminal's own strings or xterm's for the families whose entries lack
+// them; off once it is given back (every way out checks that).
+TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
+{
+    struct Case {
+        const char* term;
+        bool on;
+    };
+    const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
+                          {"rxvt-unicode", true},   {"linux", false},        {"vt100", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal::Options options;
+        options.term = c.term;
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_EQ(modesAfter(t.output()).bracketedPaste, c.on);
+        if (!c.on) {
+            EXPECT_EQ(t.output().find("\x1b[?2004"), std::string::npos) << "nothing of it sent";
+        }
+    }
 }
 
 // Where the terminal type has no bracketed paste, the program asks for
