@@ -17,8 +17,7 @@ struct CursesConsole::Parts {
     PadScreen screen;
     KeySource keys;
 
-    Parts() : keys((session.keypadOn(screen.window()), screen.window()), session.signals(), session.keyReader(),
-                   session.keyPause())
+    Parts() : keys(session.keypadOn(screen.window()), session.signals(), session.keyReader(), session.keyPause())
     {
     }
 

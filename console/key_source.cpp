@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "console/signal_policy.h"
+#include "console/terminal_state.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ CursesKey cursesKey(int code)
 TerminalEvent asTerminalEvent(const KeyEvent& event)
 {
     return std::visit([](const auto& e) -> TerminalEvent { return e; }, event);
-}
-
-bool terminalThere()
-{
-    termios modes{};
-    return tcgetattr(STDIN_FILENO, &modes) == 0;
-}
-
-// Another process group has the terminal.
-bool inBackground()
-{
-    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground > 0 && foreground != getpgrp();
 }
 
 // Woken for input that is not there.

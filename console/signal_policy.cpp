@@ -325,6 +325,7 @@ bool SignalPolicy::discardStopRequests()
 
 int SignalPolicy::pendingCaught() const
 {
+    if (pendingSignal != 0) return pendingSignal;
     sigset_t pending;
     sigpending(&pending);
     for (const int s : caught_)

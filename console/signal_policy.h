@@ -85,8 +85,8 @@ public:
     // none is lost. Returns false at once when the kernel refuses instead
     // (an orphaned job: no shell is left to bring it back); true otherwise.
     bool waitForTheForeground();
-    // A caught signal that came while the program could not take it (it was
-    // stopped), or 0.
+    // A caught signal not yet acted on: caught(), or one that came while
+    // the program could not take it (it was stopped, held off); or 0.
     int pendingCaught() const;
 
 private:

@@ -16,6 +16,7 @@
 #include "console/console_errors.h"
 #include "console/printable.h"
 #include "console/screen_left_behind.h"
+#include "console/terminal_state.h"
 
 namespace {
 
@@ -134,21 +135,6 @@ std::string expanded(std::string_view value)
     return bytes;
 }
 
-// Another process group has the terminal: the shell, once this job was
-// stopped and put in the background. A terminal that is not the
-// controlling one has no foreground group, and is not in the background.
-bool inBackground()
-{
-    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground > 0 && foreground != getpgrp();
-}
-
-bool terminalThere()
-{
-    termios modes{};
-    return tcgetattr(STDIN_FILENO, &modes) == 0;
-}
-
 // Whether the terminal type `term` is of `family`: its name, or its name
 // and a variant after '-' or '.' (screen-256color, screen.xterm-256color).
 bool ofFamily(std::string_view term, std::string_view family)
@@ -246,7 +232,7 @@ TerminalSession::~TerminalSession()
     delscreen(screen_);
 }
 
-void TerminalSession::keypadOn(_win_st* window)
+_win_st* TerminalSession::keypadOn(_win_st* window)
 {
     keypad(window, TRUE);  // smkx goes out with the first read
     made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Endwin, {}});
@@ -254,6 +240,7 @@ void TerminalSession::keypadOn(_win_st* window)
         const char sequence[] = {'\033', 'O', code.code, '\0'};
         define_key(sequence, 0);
     }
+    return window;
 }
 
 KeyReader TerminalSession::keyReader() const
@@ -263,16 +250,9 @@ KeyReader TerminalSession::keyReader() const
 
 void TerminalSession::made(Change change)
 {
-    changes_.push_back(change);
-    signals_.armCrashReset(crashReset(), shellModes_);
-}
-
-std::string TerminalSession::crashReset() const
-{
-    std::string bytes;
-    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
-        bytes += expanded(change->undo);
-    return bytes;
+    undoBytes_.insert(0, expanded(change.undo));  // the last change is undone first
+    changes_.push_back(std::move(change));
+    signals_.armCrashReset(undoBytes_, shellModes_);
 }
 
 void TerminalSession::undoAll()
@@ -302,8 +282,7 @@ void TerminalSession::giveBackFromTheBackground() noexcept
     sigaddset(&ttou, SIGTTOU);
     sigset_t before;
     sigprocmask(SIG_BLOCK, &ttou, &before);
-    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change)
-        send(change->undo);
+    std::fwrite(undoBytes_.data(), 1, undoBytes_.size(), stdout);
     std::fflush(stdout);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
@@ -351,8 +330,7 @@ void TerminalSession::suspend()
 void TerminalSession::takeBack()
 {
     for (;;) {
-        if (const int signal = signals_.caught() ? signals_.caught() : signals_.pendingCaught())
-            throw Interrupted{signal};
+        if (const int signal = signals_.pendingCaught()) throw Interrupted{signal};
         if (!inBackground()) break;
         if (!signals_.waitForTheForeground()) lost();
     }

@@ -65,7 +65,8 @@ public:
     // cursor key is one key, with the application keypad's codes left to
     // the key reader (their terminfo names stand on different keys for
     // different terminal types).
-    void keypadOn(_win_st* window);
+    // Returns `window`.
+    _win_st* keypadOn(_win_st* window);
 
     // The key reader for this terminal, and the pause that ends an
     // unfinished key (the escape delay).
@@ -110,7 +111,6 @@ private:
     void undoAll();
     void redoAll();
     void giveBackFromTheBackground() noexcept;
-    std::string crashReset() const;
 
     SignalPolicy signals_;  // first: blocks at once, and gives everything back last
     // Curses writes the real size into these; a program started next gets
@@ -129,6 +129,9 @@ private:
     termios shellModes_{};
     screen* screen_ = nullptr;
     std::vector<Change> changes_;
+    // Every undo capability as tputs expands it, the last change first:
+    // the crash reset, and what a give-back from the background sends.
+    std::string undoBytes_;
     std::chrono::milliseconds keyPause_{0};
     PasteMarkers pasteMarkers_;  // empty where the terminal has no bracketed paste
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
