@@ -18,7 +18,7 @@ namespace {
 constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // Long enough for any link to bring the next part of a paste: a paste whose
 // end marker has not come after this is cut off.
-constexpr std::chrono::seconds PASTE_SILENCE{2};
+constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
 
 CursesKey cursesKey(int code)
 {
@@ -92,16 +92,14 @@ bool KeySource::unfinished() const
 
 std::chrono::steady_clock::time_point KeySource::deadline() const
 {
-    return lastByte_ + (reader_.inPaste() ? std::chrono::duration_cast<std::chrono::milliseconds>(PASTE_SILENCE)
-                                          : pause_);
+    return lastByte_ + (reader_.inPaste() ? PASTE_SILENCE : pause_);
 }
 
 std::optional<KeyEvent> KeySource::deadlinePassed()
 {
     if (characters_.pending()) {
-        characters_.reset();
+        characters_.reset();  // a character begun and never ended: no character of the locale
         if (auto event = reader_.character(REPLACEMENT_CHARACTER)) return event;
-        if (!reader_.inPaste()) return std::nullopt;
     }
     return reader_.inPaste() ? reader_.silence() : reader_.pause();
 }
