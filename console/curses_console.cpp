@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "console/console_errors.h"
+#include "console/job_control.h"
 #include "console/key_source.h"
 #include "console/number_entry.h"
 #include "console/pad_screen.h"
@@ -15,9 +16,13 @@
 struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
     PadScreen screen;
+    JobControl jobs;
     KeySource keys;
 
-    Parts() : keys(session.keypadOn(screen.window()), session.signals(), session.keyReader(), session.keyPause())
+    Parts()
+        : jobs(session, session.signals()),
+          keys(session.keypadOn(screen.window()), session.signals(), jobs, session.keyReader(),
+               session.keyPause())
     {
     }
 
@@ -45,21 +50,38 @@ struct CursesConsole::Parts {
             if (const Key* key = std::get_if<Key>(&event)) return *key;
             if (Paste* paste = std::get_if<Paste>(&event)) return std::move(*paste);
             if (std::holds_alternative<Repaint>(event)) {
-                session.leaveAndReturn();
+                session.takeBack();
                 screen.repaint();
             } else if (std::holds_alternative<Resized>(event)) {
                 screen.showResized();
-            } else if (std::holds_alternative<StopRequested>(event)) {
-                session.suspend();
-                screen.repaint();
-            } else if (std::holds_alternative<Continued>(event)) {
-                session.takeBack();
-                screen.repaint();
+            } else if (std::holds_alternative<JobControlDue>(event)) {
+                answerJobControl();
             } else if (const auto* signalled = std::get_if<Signalled>(&event)) {
                 throw Interrupted{signalled->signal};
             } else {
                 session.lost();
             }
+        }
+    }
+
+    void answerJobControl()
+    {
+        const StopResult result = jobs.answer();
+        switch (result.outcome) {
+        case StopOutcome::Resumed:
+            screen.repaint();
+            return;
+        case StopOutcome::NotStopped:
+            screen.repaint();
+            ::beep();
+            return;
+        case StopOutcome::NotStoppable:
+            ::beep();
+            return;
+        case StopOutcome::TerminalGone:
+            session.lost();
+        case StopOutcome::Ended:
+            throw Interrupted{result.signal};
         }
     }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <ctime>
 
+#include "console/job_control.h"
 #include "console/signal_policy.h"
 #include "console/terminal_state.h"
 
@@ -19,6 +20,9 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // Long enough for any link to bring the next part of a paste: a paste whose
 // end marker has not come after this is cut off.
 constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
+// What one turn of the key loop reads at most before it looks at the
+// signals again.
+constexpr int READ_TURN = 256;
 
 CursesKey cursesKey(int code)
 {
@@ -51,20 +55,23 @@ Key decodeKey(int cursesCode)
     return std::get<Key>(*KeyReader().decoded(cursesKey(cursesCode)));
 }
 
-KeySource::KeySource(_win_st* window, SignalPolicy& signals, KeyReader reader, std::chrono::milliseconds pause)
-    : window_(window), signals_(signals), reader_(std::move(reader)), pause_(pause)
+KeySource::KeySource(_win_st* window, SignalPolicy& signals, const JobControl& jobs, KeyReader reader,
+                     std::chrono::milliseconds pause)
+    : window_(window), signals_(signals), jobs_(jobs), reader_(std::move(reader)), pause_(pause)
 {
 }
 
 TerminalEvent KeySource::next()
 {
     for (;;) {
+        signals_.takePending();
         if (const int signal = signals_.caught()) return Signalled{signal};
-        if (signals_.stopRequested()) return StopRequested{};
-        // Continued in the background, or left there by the shell: taken
-        // back once in the foreground, before anything is read.
-        if (signals_.continued() || inBackground()) return Continued{};
-        if (auto event = readAvailable()) return *event;
+        // Before anything is read: continued, the screen may be another
+        // program's, and in the background the terminal is the shell's.
+        if (jobs_.due()) return JobControlDue{};
+        bool more = false;
+        if (auto event = readAvailable(more)) return *event;
+        if (more) continue;
         if (!terminalThere()) return TerminalLost{};
         timespec untilDeadline{};
         const timespec* timeout = nullptr;
@@ -104,13 +111,16 @@ std::optional<KeyEvent> KeySource::deadlinePassed()
     return reader_.inPaste() ? reader_.silence() : reader_.pause();
 }
 
-// The next event complete in what has been read, or nothing when no more
-// input is waiting. Curses decodes the keys it knows; the characters are
-// decoded here, byte by byte, so that a byte that is no character of the
-// locale is one refused key and takes nothing with it.
-std::optional<TerminalEvent> KeySource::readAvailable()
+// Curses decodes the keys it knows; the characters are decoded here, byte
+// by byte, so that a byte that is no character of the locale is one
+// refused key and takes nothing with it.
+std::optional<TerminalEvent> KeySource::readAvailable(bool& more)
 {
-    for (;;) {
+    for (int read = 0;; ++read) {
+        if (read == READ_TURN) {
+            more = true;
+            return std::nullopt;
+        }
         const auto before = std::chrono::steady_clock::now();
         const int code = wgetch(window_);
         const auto after = std::chrono::steady_clock::now();

@@ -9,17 +9,17 @@
 #include "console/key_reader.h"
 
 struct _win_st;  // curses' WINDOW
+class JobControl;
 class SignalPolicy;
 
 // What the terminal and the signals bring, one at a time.
 struct Resized {};
-struct StopRequested {};  // Ctrl-Z
-struct Continued {};      // after a stop from outside (kill -STOP)
+struct JobControlDue {};  // Ctrl-Z, a continue, or the background: JobControl::answer()
 struct Signalled {        // a signal that ends the program
     int signal;
 };
 struct TerminalLost {};  // hung up, or no longer answering
-using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, StopRequested, Continued, Signalled, TerminalLost>;
+using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, JobControlDue, Signalled, TerminalLost>;
 
 // Turns what the terminal sends into events: the curses read loop, the
 // character decoder, the key reader, the key wait and the pauses. It acts
@@ -29,18 +29,24 @@ using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, StopRequested, 
 // curses' reads never block (the window's timeout is 0) and the wait
 // sleeps in ppoll on the terminal, with the signals the program acts on
 // let through only there, so that one arriving just before the sleep still
-// wakes it. ppoll is never restarted, whatever SA_RESTART says.
+// wakes it. ppoll is never restarted, whatever SA_RESTART says. Every turn
+// takes what is pending first, and reads a bounded part of what is
+// waiting, so that input that keeps coming never holds a signal back.
 class KeySource {
 public:
     // Reads from `window` (whose keypad is on), with the signals of
-    // `signals`; `pause` ends whatever is unfinished (key_reader.h).
-    KeySource(_win_st* window, SignalPolicy& signals, KeyReader reader, std::chrono::milliseconds pause);
+    // `signals` and job control by `jobs`; `pause` ends whatever is
+    // unfinished (key_reader.h).
+    KeySource(_win_st* window, SignalPolicy& signals, const JobControl& jobs, KeyReader reader,
+              std::chrono::milliseconds pause);
 
     // The next event, sleeping until there is one.
     TerminalEvent next();
 
 private:
-    std::optional<TerminalEvent> readAvailable();
+    // The next event complete in what has been read, or nothing when no
+    // more is waiting or READ_TURN bytes have been read (`more` says which).
+    std::optional<TerminalEvent> readAvailable(bool& more);
     std::optional<KeyEvent> decodedCharacter(unsigned char byte);
     bool unfinished() const;
     // When what is unfinished ends if nothing more comes.
@@ -49,6 +55,7 @@ private:
 
     _win_st* window_;
     SignalPolicy& signals_;
+    const JobControl& jobs_;
     KeyReader reader_;
     CharacterDecoder characters_;
     EmptyWakes emptyWakes_;

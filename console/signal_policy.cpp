@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <stdexcept>
@@ -17,10 +18,18 @@ volatile std::sig_atomic_t pendingSignal = 0;
 // Whether a SignalPolicy holds the signals.
 bool policyActive = false;
 
-// Job control asked for and not yet acted on: STOP_REQUESTED, CONTINUED.
-// Set only by the handler; read through SignalPolicy in the main flow, where
-// both signals are blocked.
+// Job control asked for and not yet acted on: STOP_REQUESTED or CONTINUED,
+// whichever came last, as the kernel itself lets the later of a stop and a
+// continue undo the earlier. Set only by the handler; read through
+// SignalPolicy in the main flow, where both signals are blocked.
 volatile std::sig_atomic_t pendingJobControl = 0;
+// How many continues the handler has seen: a stop window was continued
+// when this changed while it was open.
+volatile std::sig_atomic_t continues = 0;
+// The signal an open stop window lets stop the process, or 0; and what it
+// becomes once a signal is handled in the window (see holdTheStop).
+volatile std::sig_atomic_t windowSignal = 0;
+struct sigaction heldStopAction {};
 
 // Signals whose default action ends the process: caught, acted on in the
 // main flow, then re-raised. The real-time signals join them at run time.
@@ -37,18 +46,12 @@ constexpr int CURSES_SIGNALS[] = {SIGWINCH};
 constexpr int JOB_CONTROL_SIGNALS[] = {SIGTSTP, SIGCONT};
 constexpr std::sig_atomic_t STOP_REQUESTED = 1;
 constexpr std::sig_atomic_t CONTINUED = 2;
+// A stop window's signal, once held: SIGTSTP is a request again, SIGTTOU
+// stops nothing.
 // A fault: nothing can go on, but the terminal can still be given back.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 // Room for the crash handler to run on when the fault is a stack overflow.
 constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
-
-// Whether `what` was asked for, answering it.
-bool takeJobControl(std::sig_atomic_t what)
-{
-    const bool asked = pendingJobControl & what;
-    pendingJobControl = pendingJobControl & ~what;
-    return asked;
-}
 
 std::vector<int> caughtSignals()
 {
@@ -68,15 +71,30 @@ struct CrashReset {
 };
 CrashReset crashReset{};
 
+// A signal handled while a stop window is open is to be seen to before
+// the process stops: the window's signal no longer stops it (sigaction is
+// async-signal-safe). Otherwise a signal that came just before the stop
+// would wait, unseen, for a continue that may never come.
+void holdTheStop()
+{
+    if (const int signal = windowSignal) {
+        windowSignal = 0;
+        sigaction(signal, &heldStopAction, nullptr);
+    }
+}
+
 extern "C" void recordSignal(int signal)
 {
     pendingSignal = signal;
+    holdTheStop();
 }
 
 // Runs with the other job-control signal blocked, so the two never race.
 extern "C" void recordJobControl(int signal)
 {
-    pendingJobControl = pendingJobControl | (signal == SIGTSTP ? STOP_REQUESTED : CONTINUED);
+    pendingJobControl = signal == SIGTSTP ? STOP_REQUESTED : CONTINUED;
+    if (signal == SIGCONT) continues = continues + 1;
+    holdTheStop();
 }
 
 // Gives the terminal back, then hands the signal to the action that was
@@ -257,70 +275,60 @@ int SignalPolicy::caught() const
     return pendingSignal;
 }
 
-bool SignalPolicy::stopRequested()
+void SignalPolicy::takePending()
 {
-    return takeJobControl(STOP_REQUESTED);
-}
-
-bool SignalPolicy::continued()
-{
-    return takeJobControl(CONTINUED);
-}
-
-bool SignalPolicy::stop(int signal)
-{
-    {
-        const DefaultAction byDefault(signal);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, signal);
-        sigset_t mask;
-        sigprocmask(SIG_UNBLOCK, &set, &mask);
-        raise(signal);  // stopped here; the kernel discards it where no shell could continue us
-        sigprocmask(SIG_SETMASK, &mask, nullptr);
-    }
-    // The continue that woke us is answered by whoever called this. A stop
-    // signal sent after it (Ctrl-Z again, held off here) takes the pending
-    // continue away with it, but the process was stopped all the same.
-    const bool wasContinued = discardPending(SIGCONT);
-    continued();
-    return discardStopRequests() || wasContinued;
-}
-
-bool SignalPolicy::waitForTheForeground()
-{
-    // SIGTTOU with its default action and let through, whatever the program
-    // was started with: ignored or blocked, the kernel would let a
-    // background job set the modes without stopping it. The caught signals
-    // and CONT are let through too, as in the key wait, and their handlers
-    // do not restart the call: a continue, or a signal that ends the
-    // program, brings the process back here to see to it.
-    const DefaultAction byDefault(SIGTTOU);
-    sigset_t probeMask = waitMask_;
-    sigdelset(&probeMask, SIGTTOU);
-    continued();  // only a continue from now on counts
+    sigset_t pending;
+    sigpending(&pending);
+    sigset_t letThrough;
+    sigemptyset(&letThrough);
+    addAll(letThrough, caught_);
+    addAll(letThrough, CURSES_SIGNALS);
+    addAll(letThrough, JOB_CONTROL_SIGNALS);
+    bool any = false;
+    for (int s = 1; s < NSIG && !any; ++s) any = sigismember(&letThrough, s) == 1 && sigismember(&pending, s) == 1;
+    if (!any) return;
+    // The kernel hands what is pending to the handlers as the mask opens.
     sigset_t mask;
-    sigprocmask(SIG_SETMASK, &probeMask, &mask);
-    bool refused = false;
-    if (pendingSignal == 0 && !(pendingJobControl & CONTINUED)) {
-        termios modes{};
-        // The modes as they are: in the foreground this changes nothing.
-        refused = tcgetattr(STDIN_FILENO, &modes) != 0 ||
-                  (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno != EINTR);
-    }
+    sigprocmask(SIG_SETMASK, &waitMask_, &mask);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
-    continued();
-    discardStopRequests();
-    return !refused;
 }
 
-// A stop asked for while the process was stopped, or waiting to be in the
-// foreground, has been had: once continued it is stale, and acting on it
-// would stop again what fg just brought back. Says whether there was one.
-bool SignalPolicy::discardStopRequests()
+bool SignalPolicy::jobRequested() const
 {
-    const bool discarded = discardPending(SIGTSTP);
-    return stopRequested() || discarded;
+    return pendingJobControl != 0;
+}
+
+JobRequest SignalPolicy::takeJobRequest()
+{
+    takePending();
+    const std::sig_atomic_t request = pendingJobControl;
+    pendingJobControl = 0;
+    return request == STOP_REQUESTED ? JobRequest::Stop
+           : request == CONTINUED    ? JobRequest::Continued
+                                     : JobRequest::None;
+}
+
+bool SignalPolicy::stopWindow(int signal, const std::function<void()>& step)
+{
+    // One asked for before the window opens is the stop the step makes:
+    // let through, it would stop the process once more after the continue.
+    discardPending(signal);
+    const DefaultAction byDefault(signal);
+    heldStopAction = signal == SIGTSTP ? actionOf(recordJobControl, 0, JOB_CONTROL_SIGNALS)
+                                       : actionOf(SIG_IGN, 0);
+    // The key wait's mask less the window's signal: SIGTTOU let through
+    // even where the program was started with it blocked, which would let
+    // a background job set the modes without stopping it, and spin.
+    sigset_t windowMask = waitMask_;
+    sigdelset(&windowMask, signal);
+    const std::sig_atomic_t continuesBefore = continues;
+    windowSignal = signal;
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, &windowMask, &mask);
+    step();
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    windowSignal = 0;
+    return continues != continuesBefore;
 }
 
 int SignalPolicy::pendingCaught() const

@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,14 +18,16 @@
 // |                                           | by that same signal               |
 // | any of those ignored at start (nohup)     | stays ignored                     |
 // | WINCH                                     | curses' own handler: resize       |
-// | TSTP (Ctrl-Z)                             | caught; the key wait gives the    |
-// |                                           | terminal back, stops, and takes   |
-// |                                           | it again once in the foreground   |
-// | CONT (after kill -STOP, say)              | caught; the terminal's modes and  |
-// |                                           | the screen are put right again    |
+// | TSTP (Ctrl-Z), CONT                       | caught into one flag, the later   |
+// |                                           | of the two; job control answers   |
+// |                                           | it (job_control.h)                |
+// | TSTP, TTOU inside a stop window           | the default action: the process   |
+// |                                           | stops; held (TSTP caught again,   |
+// |                                           | TTOU ignored) once another signal |
+// |                                           | is handled in the window          |
 // | TTIN                                      | blocked: a read from the          |
-// |                                           | background fails, and the key     |
-// |                                           | source waits for the foreground   |
+// |                                           | background fails, and job control |
+// |                                           | waits for the foreground          |
 // | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
 // |                                           | reset by async-signal-safe calls  |
 // |                                           | (on a stack of its own), then the |
@@ -33,11 +36,17 @@
 //
 // The caught signals, WINCH, TSTP and CONT are blocked everywhere but inside the
 // key wait, which lets them through atomically (ppoll's mask), so that one
-// arriving just before the wait still wakes it. Giving the terminal back
+// arriving just before the wait still wakes it, and on every turn of the
+// key loop (takePending), so that one arriving while input streams in is
+// not held back by it. Giving the terminal back
 // puts every handler back as it was at start before the start mask comes
 // back, so a signal pending then ends the program instead of vanishing; the
 // menu program started next inherits the mask and the ignored signals the
 // program was given.
+
+// What job control has been asked for: nothing, a stop (Ctrl-Z), or a
+// continue (after a stop from outside, or fg).
+enum class JobRequest { None, Stop, Continued };
 
 // The handlers only set flags, which live in this unit and are reached only
 // through the one SignalPolicy there can be at a time.
@@ -70,28 +79,30 @@ public:
 
     // The terminating signal caught and not yet acted on, or 0.
     int caught() const;
-    // Ctrl-Z was pressed, or the process was continued after a stop; each
-    // answers once.
-    bool stopRequested();
-    bool continued();
-    // Stops the process as `signal` (TSTP, or TTOU for a background job that
-    // must not touch the terminal) would; returns once it is continued, true,
-    // or at once, false, when the kernel discarded the stop (an orphaned
-    // process group: no shell is left to continue it).
-    bool stop(int signal);
-    // In the background: stopped, as a background job that sets the
-    // terminal's modes is, until the shell brings the job to the
-    // foreground; the kernel decides that together with the shell's fg, so
-    // none is lost. Returns false at once when the kernel refuses instead
-    // (an orphaned job: no shell is left to bring it back); true otherwise.
-    bool waitForTheForeground();
-    // A caught signal not yet acted on: caught(), or one that came while
-    // the program could not take it (it was stopped, held off); or 0.
+    // A caught signal not yet acted on: caught(), or one held off by the
+    // mask since (the process was stopped, or busy); or 0.
     int pendingCaught() const;
+    // Lets every signal of the table that is pending, held off by the
+    // mask, reach its handler now: called on every turn of the key loop,
+    // so that input coming without a pause holds no signal back.
+    void takePending();
+
+    // Ctrl-Z (TSTP) or a continue has come and is not yet answered.
+    bool jobRequested() const;
+    // The later of the two, answered once; what is pending is taken first.
+    JobRequest takeJobRequest();
+    // Runs `step`, which may stop the process by `signal` (raising TSTP, or
+    // touching the terminal from the background: TTOU), with that signal at
+    // its default action and let through together with everything the key
+    // wait lets through. A signal handled in the window (a terminating one,
+    // Ctrl-Z, a continue) holds the stop: the step then returns without
+    // stopping, and its caller sees to the signal first. Returns whether a
+    // continue came while the window was open; a step that returns without
+    // one was not stopped (the kernel discards the stop of an orphaned
+    // process group: no shell is left to continue it).
+    bool stopWindow(int signal, const std::function<void()>& step);
 
 private:
-    bool discardStopRequests();
-
     std::vector<int> caught_;                 // caught into the flag
     struct sigaction startActions_[NSIG] {};  // by signal number
     std::vector<char> crashStack_;            // the crash handler's own stack

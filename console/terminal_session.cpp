@@ -320,24 +320,12 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
     signals_.release();  // a program started next inherits what the program was given
 }
 
-void TerminalSession::suspend()
+void TerminalSession::lend()
 {
     undoAll();
-    if (!signals_.stop(SIGTSTP)) lost();
-    takeBack();
 }
 
 void TerminalSession::takeBack()
-{
-    for (;;) {
-        if (const int signal = signals_.pendingCaught()) throw Interrupted{signal};
-        if (!inBackground()) break;
-        if (!signals_.waitForTheForeground()) lost();
-    }
-    leaveAndReturn();
-}
-
-void TerminalSession::leaveAndReturn()
 {
     if (!isendwin()) undoAll();
     redoAll();

@@ -17,8 +17,8 @@ struct screen;   // curses' SCREEN
 // its type and takes the terminal over (or throws a std::runtime_error that
 // says why it cannot); every change it makes to the terminal is registered
 // with its undo in the statement that makes it. Giving the terminal back
-// undoes them, the last first; a suspend gives back, stops and takes back;
-// the crash reset is computed from the same list.
+// undoes them, the last first; a stop (job_control.h) lends it and takes
+// it back; the crash reset is computed from the same list.
 //
 // | change                               | made by                | undone by              |
 // |--------------------------------------|------------------------|------------------------|
@@ -48,7 +48,7 @@ struct screen;   // curses' SCREEN
 // | leaving, in the foreground   | BD; after endwin: sgr0, cnorm; then the screen  |
 // |                              | as plain text, or cup to the row below it       |
 // |                              | (screen_left_behind.h)                          |
-// | suspending, Ctrl-L           | the same undos, and BE again once taken back    |
+// | lending for a stop, Ctrl-L   | the same undos, and BE again once taken back    |
 // | ending in the background     | BD sgr0 cnorm rmkx rmcup, SIGTTOU held off; the |
 // |                              | terminal's modes are the shell's and stay so    |
 // | a crash signal               | the same bytes, expanded by tputs at set-up,    |
@@ -82,18 +82,13 @@ public:
     // left on it as screen_left_behind.h says. Idempotent; never throws.
     void giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept;
 
-    // Ctrl-Z: gives the terminal back, stops, and once continued takes it
-    // back (see takeBack()).
-    void suspend();
-    // After a stop: waits, stopped, while in the background; throws
-    // Interrupted when a signal that ends the program came meanwhile, and
-    // TerminalGone when the kernel discarded the stop (no shell is left to
-    // continue an orphaned job: waiting on would spin). Otherwise puts the
-    // terminal's modes right again; the screen is then to be repainted.
+    // For a stop: every change undone, the last first, as in giveBack(),
+    // for a while.
+    void lend();
+    // After a stop, or for Ctrl-L: every change made again, undone first
+    // where it was not lent, which puts right whatever another program
+    // changed; the screen is then to be repainted.
     void takeBack();
-    // Ctrl-L: leaves and takes the terminal back, which puts right whatever
-    // another program changed; the screen is then to be repainted.
-    void leaveAndReturn();
     // The terminal has gone away; throws TerminalGone.
     [[noreturn]] void lost();
 
