@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,10 +158,10 @@ protected:
 
     // The screen back as it was, painted once (one clear, the table once)
     // in the bytes from `from`, and the program's own modes with it.
-    ::testing::AssertionResult screenBack(std::size_t from)
+    ::testing::AssertionResult screenBack(std::size_t from, const std::string& entry = " 12", int cursor = 4)
     {
-        if (!t->waitForRow(10, FIRST_RESULT) || !t->waitForRow(11, fullRow(" 12")) ||
-            !t->waitForCursor(11, 4) || t->row(7) != fullRow(HEADS))
+        if (!t->waitForRow(10, FIRST_RESULT) || !t->waitForRow(11, fullRow(entry)) ||
+            !t->waitForCursor(11, cursor) || t->row(7) != fullRow(HEADS))
             return ::testing::AssertionFailure() << "the screen did not come back" << t->screen();
         if (!t->waitForIdle(5000ms, weirs))
             return ::testing::AssertionFailure() << "never settled" << t->screen();
@@ -278,16 +279,28 @@ TEST_P(JobControl, CtrlZTwice)
     }
 }
 
-// A suspended program sent a signal ends by it, without fg first; so does
-// one that was put in the background after it.
+// A suspended program sent a signal ends by it: at once where the shell's
+// kill continues it (bash), and put in the background first, too; at the
+// fg that continues it where the kill does not (dash), without painting
+// its screen first.
 TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
 {
-    for (const bool inTheBackground : {false, true}) {
-        SCOPED_TRACE(inTheBackground ? "Ctrl-Z, bg, kill %1" : "Ctrl-Z, kill %1");
-        ASSERT_TRUE(startShell(BASH));  // its kill continues a stopped job it sends TERM to
+    struct Case {
+        const char* name;
+        const Shell& shell;
+        bool inTheBackground;
+    };
+    const Case cases[] = {
+        {"Ctrl-Z, kill %1", BASH, false},
+        {"Ctrl-Z, bg, kill %1", BASH, true},
+        {"Ctrl-Z, kill %1, fg, under dash", DASH, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startShell(c.shell));
         ASSERT_TRUE(startWeirs());
         ASSERT_TRUE(suspend());
-        if (inTheBackground) {
+        if (c.inTheBackground) {
             const long long runs = timesRun(weirs);
             command("bg");
             ASSERT_TRUE(nextPrompt());
@@ -299,29 +312,48 @@ TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
         const std::size_t from = t->output().size();
         command("kill %1");
         ASSERT_TRUE(nextPrompt());
+        if (!c.shell.killContinues) {
+            EXPECT_TRUE(stopped()) << "ended before it was continued" << weirsState();
+            command("fg");
+        }
         EXPECT_TRUE(weirsEnds());
-        EXPECT_TRUE(shellTells("Terminated", from));
+        if (c.shell.killContinues) {
+            EXPECT_TRUE(shellTells("Terminated", from));
+        } else {
+            EXPECT_TRUE(nextPrompt());
+        }
         EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
-            << "written from the background" << t->screen();
+            << "written after the signal" << t->screen();
         EXPECT_TRUE(terminalGivenBack(*t, before));
     }
 }
 
 // Stopped by SIGSTOP, which it cannot see, and then killed while in the
 // background: it still ends, and takes its screen and keypad mode away
-// with it. The termios are the shell's by then.
+// with it, writing no table over the shell's screen. The termios are the
+// shell's by then. With `stty tostop` a write from the background would
+// stop it for good, unless SIGTTOU is held off while it writes.
 TEST_P(JobControl, StoppedFromOutsideThenKilled)
 {
-    ASSERT_TRUE(startShell(BASH));
-    ASSERT_TRUE(startWeirs());
-    ::kill(weirs, SIGSTOP);
-    ASSERT_TRUE(nextPrompt());
-    const std::size_t from = t->output().size();
-    command("kill %1");
-    ASSERT_TRUE(nextPrompt());
-    EXPECT_TRUE(weirsEnds()) << "stayed stopped";
-    EXPECT_TRUE(shellTells("Terminated", from));
-    EXPECT_TRUE(terminalGivenBack(*t, before));
+    for (const char* tostop : {"", "stty tostop"}) {
+        SCOPED_TRACE(*tostop ? tostop : "stty -tostop");
+        ASSERT_TRUE(startShell(BASH));
+        if (*tostop) {
+            command(tostop);
+            ASSERT_TRUE(nextPrompt());
+        }
+        ASSERT_TRUE(startWeirs());
+        ::kill(weirs, SIGSTOP);
+        ASSERT_TRUE(nextPrompt());
+        const std::size_t from = t->output().size();
+        command("kill %1");
+        ASSERT_TRUE(nextPrompt());
+        EXPECT_TRUE(weirsEnds()) << "stayed stopped";
+        EXPECT_TRUE(shellTells("Terminated", from));
+        EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
+            << "written from the background" << t->screen();
+        EXPECT_TRUE(terminalGivenBack(*t, before));
+    }
 }
 
 // Stopped by SIGSTOP and continued: in the foreground again it sets its own
@@ -391,11 +423,24 @@ TEST_P(JobControl, StoppedAndContinuedWithNoShell)
     t->writeFromOutside(std::string(c.alternateScreen ? "\x1b[?1049l" : "") +
                         (c.keypadTransmit ? "\x1b[?1l\x1b>" : "") + (c.hidesCursor ? "\x1b[?25l" : "") +
                         "\x1b[7m\r\nanother program\r\n");
-    t->setModes(before);
+    // The other program's modes: the shell's, less the echo, which would
+    // show the key typed below as the terminal got it.
+    termios others = before;
+    others.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    t->setModes(others);
+    // A key typed while it is stopped is read once the screen is back: its
+    // echo would land on the other program's screen.
+    t->type(".");
     const std::size_t from = t->output().size();
     ::kill(weirs, SIGCONT);
-    ASSERT_TRUE(screenBack(from));
+    ASSERT_TRUE(t->waitForRow(11, fullRow(" 12."))) << t->screen();
+    const std::string_view written = std::string_view(t->output()).substr(from);
+    EXPECT_EQ(written.substr(0, written.find("WEIRS")).find('.'), std::string_view::npos)
+        << "the key was echoed before the screen came back";
+    ASSERT_TRUE(screenBack(from, " 12.", 5));
     EXPECT_TRUE(t->penPlain()) << "the other program's reverse video";
+    t->type("\x7f");
+    ASSERT_TRUE(t->waitForRow(11, fullRow(" 12"))) << t->screen();
     EXPECT_TRUE(typingGoesOn());
     ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
     t->sendBytes("\x03");
@@ -534,7 +579,8 @@ TEST_P(JobControl, ACtrlZJustBeforeTheKeyWaitAfterAResume)
 // fg while the program, continued in the background by bg, is on its way
 // to stopping itself there: the shell has just made it the foreground, so
 // it must not stop, and the screen comes back (the preloaded library
-// sleeps before the program raises SIGTTOU, where it does).
+// sleeps before the program sets the terminal's modes from the background,
+// which stops it by SIGTTOU there).
 TEST_P(JobControl, AnFgWhileItIsStoppingItselfInTheBackground)
 {
     TempDirectory dir;
@@ -542,18 +588,162 @@ TEST_P(JobControl, AnFgWhileItIsStoppingItselfInTheBackground)
     ASSERT_TRUE(startShell(BASH));
     ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)));
     ASSERT_TRUE(suspend());
-    const long long runs = timesRun(weirs);
     command("bg");
     ASSERT_TRUE(nextPrompt());
-    // On its way to raise SIGTTOU, or stopped by other means already.
-    ASSERT_TRUE(t->waitUntil([&] {
-        return std::filesystem::exists(mark) || (timesRun(weirs) > runs && stopped());
-    })) << "it never stopped itself in the background";
+    ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); }))
+        << "it never went to stop itself in the background";
     const std::size_t from = t->output().size();
     command("fg");
     ASSERT_TRUE(screenBack(from)) << "the fg was lost";
     EXPECT_TRUE(typingGoesOn());
     EXPECT_TRUE(endWithCtrlC());
+}
+
+// Started where nothing can resume it once stopped (no job-control shell:
+// as the command of a terminal emulator or a multiplexer, which makes it a
+// session leader or runs it under `sh -c`), Ctrl-Z is one refused key: the
+// screen stays as it is, unpainted, and typing goes on. Where the program
+// cannot tell beforehand (its process table hidden), the kernel's discarded
+// stop is the last word: the screen comes back, painted once.
+TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
+{
+    struct Case {
+        const char* name;
+        const char* program;  // run by sh -c, or nullptr: the program itself, a session leader
+        bool flashes;         // the terminal is given back before the stop is known to fail
+    };
+    const Case cases[] = {
+        {"as its own session leader", nullptr, false},
+        {"under sh -c, as a multiplexer's command", "\"$WEIRS\"; echo status $?", false},
+        {"with its process table hidden",
+         "LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
+         "\"$WEIRS\"; echo status $?",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        endSession();
+        PtyTerminal::Options options = optionsFor(GetParam());
+        if (c.program != nullptr) {
+            options.program = "/bin/sh";
+            options.arguments = {"-c", c.program};
+            options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+        }
+        t = std::make_unique<PtyTerminal>(options);
+        before = t->initialModes();
+        ASSERT_TRUE(tableReady(*t));
+        t->type("\r10\r3.33\r1\r12");
+        ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
+        const auto found = processesNamed("weirs", t->pid());
+        ASSERT_EQ(found.size(), 1u);
+        weirs = found[0].pid;
+        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        const int bells = t->bells();
+        const std::size_t from = t->output().size();
+        t->sendBytes("\x1a");
+        EXPECT_TRUE(t->waitForBells(bells + 1)) << t->screen();
+        EXPECT_TRUE(typingGoesOn());
+        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        EXPECT_EQ(t->bells(), bells + 1) << "one refused key";
+        EXPECT_FALSE(stopped());
+        TerminalModeTracker written;
+        written.feed(std::string_view(t->output()).substr(from));
+        EXPECT_EQ(written.fullClears(), c.flashes ? 1 : 0) << "the screen was painted again";
+        EXPECT_EQ(t->row(10), fullRow(FIRST_RESULT)) << t->screen();
+        if (c.program == nullptr) {
+            t->sendBytes("\x03");
+            const auto status = t->waitForExit();
+            EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
+        } else {
+            ::kill(weirs, SIGTERM);  // Ctrl-C would end the shell with it
+            EXPECT_TRUE(t->waitForText("status 143")) << t->screen();
+        }
+        EXPECT_TRUE(terminalGivenBack(*t, before));
+    }
+}
+
+// Stopped from outside while it reads a key (the preloaded library delays
+// each read), then put in the background and killed: the read from the
+// background fails instead of stopping the program inside it, so the kill
+// ends it.
+TEST_P(JobControl, StoppedWhileReadingThenBgAndKilled)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_READ_DELAY_MS=300", mark)));
+    std::filesystem::remove(mark);
+    t->type("3");
+    ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); })) << "no read";
+    ::kill(weirs, SIGSTOP);
+    ASSERT_TRUE(nextPrompt());
+    command("bg");
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
+    ASSERT_TRUE(shellTells("Stopped", t->output().size()));
+    const std::size_t from = t->output().size();
+    command("kill %1");
+    ASSERT_TRUE(nextPrompt());
+    EXPECT_TRUE(weirsEnds()) << weirsState();
+    EXPECT_TRUE(shellTells("Terminated", from));
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
+// Started with SIGTTOU blocked, as a parent's mask may leave it: put in
+// the background it still stops there until fg, rather than spin setting
+// the terminal's modes the kernel no longer stops it for.
+TEST_P(JobControl, StartedWithTtouBlockedItStopsInTheBackground)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_BLOCKED=1", "/dev/null")));
+    ASSERT_TRUE(suspend());
+    const long long runs = timesRun(weirs);
+    const auto cpuBefore = processCpuTime(weirs);
+    command("bg");
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(stoppedAgain(runs)) << weirsState();
+    EXPECT_LT((processCpuTime(weirs) - cpuBefore).count(), 300) << "spun in the background";
+    const std::size_t from = t->output().size();
+    command("fg");
+    ASSERT_TRUE(screenBack(from));
+    EXPECT_TRUE(typingGoesOn());
+    EXPECT_TRUE(endWithCtrlC());
+}
+
+// A signal arriving just as the program, continued in the background by
+// bg, goes to stop itself there (the preloaded library delays its setting
+// of the terminal's modes from the background, and marks it): Ctrl-Z is
+// the same stop, made once, nothing written, and fg brings the screen back
+// painted once; a plain SIGTERM, with no continue after it, still ends it.
+TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
+{
+    for (const int signal : {SIGTSTP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/window";
+        ASSERT_TRUE(startShell(BASH));
+        ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)));
+        ASSERT_TRUE(suspend());
+        command("bg");
+        ASSERT_TRUE(nextPrompt());
+        ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); }))
+            << "never went to stop itself in the background" << weirsState();
+        const std::size_t from = t->output().size();
+        ::kill(weirs, signal);
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(weirsEnds(3000ms)) << weirsState();
+            EXPECT_TRUE(terminalGivenBack(*t, before));
+            continue;
+        }
+        ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
+        EXPECT_TRUE(shellTells("Stopped", from));
+        EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0) << "written from the background";
+        const std::size_t atFg = t->output().size();
+        command("fg");
+        ASSERT_TRUE(screenBack(atFg));
+        EXPECT_TRUE(typingGoesOn());
+        EXPECT_TRUE(endWithCtrlC());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(On, JobControl, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);

@@ -1,21 +1,27 @@
 // Preloaded into the program by the race and crash tests. It widens the
 // windows in which a signal could be lost, by sleeping before the key
 // wait's ppoll, before curses' endwin as the terminal is given back, before
-// the execv that starts the menu program, before the program stops itself
-// with SIGTTOU as a background job, and before each read of the terminal
-// (standard input) once the key wait has woken; it makes the key wait overflow
-// the stack; and it stands in for a crash handler that was there before
-// the program's. Set in the environment:
+// the execv that starts the menu program, before the program sets the
+// terminal's modes from the background (which stops it by SIGTTOU until
+// fg), and before each read of the terminal (standard input) once the key
+// wait has woken; it makes the key wait overflow the stack; it stands in
+// for a crash handler that was there before the program's; it starts the
+// program with SIGTTOU blocked, as a parent's mask may; and it hides the
+// program's parent, as a process table that cannot be read does. Set in
+// the environment:
 //   WEIRS_PPOLL_DELAY_MS, WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS,
 //   WEIRS_TTOU_DELAY_MS, WEIRS_READ_DELAY_MS: the delays;
 //   WEIRS_WINDOW_MARK: a file created each time a window opens;
 //   WEIRS_OVERFLOW_IN_PPOLL: ppoll recurses until the stack is gone;
 //   WEIRS_CRASH_HANDLER_MARK: a file the earlier crash handler writes the
-//   signal's number to before the process dies by it.
+//   signal's number to before the process dies by it;
+//   WEIRS_TTOU_BLOCKED: SIGTTOU blocked before the program starts;
+//   WEIRS_NO_PARENT: getppid() answers 0.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -74,12 +80,14 @@ extern "C" void earlierCrashHandler(int signal)
     raise(signal);
 }
 
-// Looked up once at load: raise is also called from signal handlers.
-int (*realRaise)(int) = nullptr;
-
 [[gnu::constructor]] void setUp()
 {
-    realRaise = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "raise"));
+    if (std::getenv("WEIRS_TTOU_BLOCKED") != nullptr) {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    }
     crashMark = std::getenv("WEIRS_CRASH_HANDLER_MARK");
     if (crashMark == nullptr) return;
     for (const int signal : CRASH_SIGNALS) std::signal(signal, earlierCrashHandler);
@@ -115,10 +123,18 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
     return real(fd, buffer, count);
 }
 
-extern "C" int raise(int signal)
+extern "C" int tcsetattr(int fd, int when, const termios* modes)
 {
-    if (signal == SIGTTOU) openWindow("WEIRS_TTOU_DELAY_MS");
-    return realRaise(signal);
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground > 0 && foreground != getpgrp()) openWindow("WEIRS_TTOU_DELAY_MS");
+    static const auto real = next<int (*)(int, int, const termios*)>("tcsetattr");
+    return real(fd, when, modes);
+}
+
+extern "C" pid_t getppid()
+{
+    static const auto real = next<pid_t (*)()>("getppid");
+    return std::getenv("WEIRS_NO_PARENT") != nullptr ? 0 : real();
 }
 
 extern "C" int execv(const char* path, char* const argv[])
