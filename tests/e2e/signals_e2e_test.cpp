@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "testing/pty_terminal.h"
@@ -140,6 +141,38 @@ TEST_P(Signals, ACrashIsHandedToTheActionThatWasThereBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(On, Signals, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
+
+// A signal that ends the program is answered however input keeps coming:
+// sent while arrow keys stream in without a pause, SIGTERM ends the
+// program while the stream still goes on, the table left behind.
+TEST(SignalsUnderInput, ATerminatingSignalIsAnsweredWhileKeysStreamIn)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r");
+    ASSERT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+    std::string arrows;
+    for (int i = 0; i < 1024; ++i) arrows += "\x1b[A";
+    // Keeps the program's input full for `duration`, or until it has ended.
+    const auto stream = [&](std::chrono::milliseconds duration) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end && !t.exited()) {
+            t.sendBytes(arrows);
+            t.waitUntil([&] { return t.exited(); }, 1ms);
+        }
+    };
+    stream(300ms);
+    const auto sent = std::chrono::steady_clock::now();
+    t.signal(SIGTERM);
+    stream(3000ms);
+    const auto status = t.waitForExit();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    std::cout << "SIGTERM during a stream of keys answered in " << took.count() << " ms\n";
+    EXPECT_TRUE(diedBy(status, SIGTERM));
+    EXPECT_LT(took, 3000ms) << "ended only once the keys stopped";
+    EXPECT_NE(t.output().rfind(FIRST_RESULT), std::string::npos);
+}
 
 // A parent's mask is inherited across exec; the program still sees what it
 // acts on.
