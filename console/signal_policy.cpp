@@ -211,7 +211,7 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     addAll(blocked, JOB_CONTROL_SIGNALS);
     // A read from the background then fails instead of stopping the process
     // in the read, where a signal sent to end it would wait, held off, for a
-    // continue that only brings it back into the same read. The key source
+    // continue that only brings it back into the same read. Job control
     // sees that it is in the background and waits for the foreground.
     sigaddset(&blocked, SIGTTIN);
     sigprocmask(SIG_BLOCK, &blocked, &startMask_);
