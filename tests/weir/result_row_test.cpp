@@ -59,6 +59,9 @@ TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
          {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
          "  10.00        inf     0.000       nan"},
         {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
+        {"negative coeff below one",
+         {-0.04, 10, -0.004, 1},
+         "  -0.04       10.0     -.004      1.00"},
     };
     expectLines(cases);
 }
@@ -150,7 +153,8 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"negative half", -2.675, 7, 2, "  -2.68"},
         {"below the half", 2.674999, 7, 2, "   2.67"},
         {"leading zero below one", 0.5, 7, 2, "   0.50"},
-        {"negative showing as zero has no sign", -0.004, 7, 2, "   0.00"},
+        {"negative showing as zero keeps its sign", -0.004, 7, 2, "  -0.00"},
+        {"negative rounding to zero far below", -0.0004, 7, 2, "  -0.00"},
         {"negative zero", -0.0, 7, 2, "   0.00"},
         {"negative", -2.5, 7, 2, "  -2.50"},
         {"trailing zeros in full", 3, 5, 3, "3.000"},
@@ -167,11 +171,31 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"carry in the exponent form", 99999999, 5, 3, "1.0e8"},
         {"too wide even in exponent form", -1e300, 5, 3, "*****"},
         {"tiny value", 1e-300, 7, 2, "   0.00"},
+        {"tiny negative value", -1e-300, 7, 2, "  -0.00"},
         {"smallest subnormal", 5e-324, 7, 2, "   0.00"},
         {"infinity", inf, 7, 2, "    inf"},
         {"negative infinity", -inf, 7, 2, "   -inf"},
         {"not a number", std::nan(""), 7, 2, "    nan"},
         {"non-finite too wide", -inf, 3, 0, "***"},
+    };
+    expectFields(cases);
+}
+
+TEST(FormatNumberField, DropsTheZeroBeforeThePointBeforeAnyDecimalOrTheSign)
+{
+    // The coeff field is five wide with three decimals: a negative value
+    // below 1 has room for its sign and decimals only without the 0.
+    const FieldCase cases[] = {
+        {"positive keeps its 0", 0.004, 5, 3, "0.004"},
+        {"negative drops the 0, not a decimal", -0.004, 5, 3, "-.004"},
+        {"negative half", -0.5, 5, 3, "-.500"},
+        {"the 0 stays where it fits", -0.5, 6, 3, "-0.500"},
+        {"rounds to zero in every form: zero, signed", -0.0004, 5, 3, "-.000"},
+        {"carry to one needs the 0 no more", -0.9996, 5, 3, "-1.00"},
+        {"just below the carry", -0.99949, 5, 3, "-.999"},
+        {"positive too wide with its 0", 0.004, 4, 3, ".004"},
+        {"no point, nothing to drop", -0.4, 2, 0, "-0"},
+        {"the sign never goes: stars rather than a bare 0", -0.4, 1, 0, "*"},
     };
     expectFields(cases);
 }
