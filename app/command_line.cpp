@@ -30,10 +30,10 @@ std::span<const char* const> argumentsAfterName(int argc, const char* const* arg
 
 CommandLine readCommandLine(std::span<const char* const> arguments)
 {
-    for (const std::string_view argument : arguments) {
-        if (argument == "--help") return {CommandLine::Action::Help, {}};
-        if (argument == "--version") return {CommandLine::Action::Version, {}};
-        return {CommandLine::Action::Refuse, std::string(argument)};
-    }
-    return {};
+    using Action = CommandLine::Action;
+    if (arguments.empty()) return {};
+    const std::string_view first = arguments[0];
+    if (first != "--help" && first != "--version") return {Action::Refuse, std::string(first), {}};
+    if (arguments.size() > 1) return {Action::Refuse, arguments[1], std::string(first)};
+    return {first == "--help" ? Action::Help : Action::Version, {}, {}};
 }
