@@ -26,6 +26,17 @@ void expectLines(std::span<const RowCase> cases)
     }
 }
 
+// Each row as typed (0 where Return was typed), solved, then formatted.
+void expectSolvedLines(std::span<const RowCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeirRow row = c.row;
+        solveWeirRow(row);
+        EXPECT_EQ(formatWeirRow(row), c.line);
+    }
+}
+
 struct FieldCase {
     const char* name;
     double value;
@@ -59,9 +70,7 @@ TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
          {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
          "  10.00        inf     0.000       nan"},
         {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
-        {"negative coeff below one",
-         {-0.04, 10, -0.004, 1},
-         "  -0.04       10.0     -.004      1.00"},
+        {"negative coeff below one", {-0.04, 10, -0.004, 1}, "  -0.04       10.0     -.004      1.00"},
     };
     expectLines(cases);
 }
@@ -81,21 +90,44 @@ TEST(FormatWeirRow, ComputedFlowrateKeepsTheOrderOfEvaluation)
     // Typed rows whose flowrate is a half-cent in decimal: (head^1.5 * coeff)
     // * length and head^1.5 * (coeff * length) land on either side of it, so
     // the other grouping shows a different second decimal (6.65, 19.97).
-    struct Case {
-        const char* name;
-        WeirRow typed;
-        const char* line;
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"rounds up", {0, 1.6, 3.125, 1.21}, "   6.66        1.6     3.125      1.21"},
         {"rounds down", {0, 6, 2.5, 1.21}, "  19.96        6.0     2.500      1.21"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WeirRow row = c.typed;
-        solveWeirRow(row);
-        EXPECT_EQ(formatWeirRow(row), c.line);
-    }
+    expectSolvedLines(cases);
+}
+
+// The rows the manual gives as examples, typed as it says: a change to what
+// the manual promises fails here.
+TEST(FormatWeirRow, ExamplesTheManualGives)
+{
+    const RowCase cases[] = {
+        {"half away from zero: 2.675 shows as 2.68",
+         {2.675, 1, 1, 0},
+         "   2.68        1.0     1.000      1.93"},
+        {"fewer decimals: 10530.3 as a flowrate",
+         {10530.3, 100, 3.33, 0},
+         "10530.3      100.0     3.330     10.00"},
+        {"exponent form: 123456 as a coeff", {0, 1, 123456, 1}, " 123456        1.0     1.2e5      1.00"},
+        {"the 0 before the point goes first: -0.004 as a coeff",
+         {0, 10, -0.004, 1},
+         "  -0.04       10.0     -.004      1.00"},
+        {"a negative value rounding to zero keeps its sign: -0.0004 as a flowrate",
+         {0, 1, -0.0004, 1},
+         "  -0.00        1.0     -.000      1.00"},
+        // The head's exponent is 0.6666667 in single precision, not 2/3: the
+        // exact heads are 13.48499992 and 40.94499863.
+        {"head 13.49 where the exact head shows 13.48",
+         {1649, 10, 3.33, 0},
+         "1649.00       10.0     3.330     13.49"},
+        {"head 40.95 where the exact head shows 40.94",
+         {262, 1, 1, 0},
+         " 262.00        1.0     1.000     40.95"},
+        // (head^1.5 * coeff) * length: 1e315 overflows before the product
+        // comes back to 1e215.
+        {"inf where a step overflows", {0, 1, 1e-100, 1e210}, "    inf        1.0     0.000   1.0e210"},
+    };
+    expectSolvedLines(cases);
 }
 
 TEST(FormatWeirRow, WidestPlainNumberEachFieldShows)
