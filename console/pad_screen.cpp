@@ -57,8 +57,8 @@ bool PadScreen::tooSmall() const
 void PadScreen::show()
 {
     if (tooSmall()) {
-        // Within what the terminal has, and never past the full screen's
-        // writable part: its last column stays untouched as there.
+        // Within what the terminal has and within the full screen's
+        // writable part: the last column is left alone here as well.
         const TerminalSize room{std::min(COLS - 1, WRITABLE_COLUMNS), std::min(LINES, WRITABLE_ROWS)};
         const auto notice = sizeNotice({NEEDED_COLUMNS, NEEDED_ROWS}, {COLS, LINES}, room);
         werase(stdscr);
