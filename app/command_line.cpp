@@ -10,8 +10,8 @@ const std::string_view USAGE =
     "up to ten weirs at a time. It takes no other arguments.\n"
     "\n"
     "On each row, type three of the four quantities, each ended by Return, and\n"
-    "leave the fourth empty: it is computed. Leaving both the flowrate and the\n"
-    "length empty ends the table.\n"
+    "leave the fourth empty: it is computed. A 0 counts as not given, as empty\n"
+    "does. Leaving both the flowrate and the length empty (or 0) ends the table.\n"
     "\n"
     "Keys: Backspace takes back a character. At the footer, Return starts a new\n"
     "table and Space goes back to the menu program TOSKAV. Ctrl-L repaints the\n"
@@ -30,10 +30,10 @@ std::span<const char* const> argumentsAfterName(int argc, const char* const* arg
 
 CommandLine readCommandLine(std::span<const char* const> arguments)
 {
-    for (const std::string_view argument : arguments) {
-        if (argument == "--help") return {CommandLine::Action::Help, {}};
-        if (argument == "--version") return {CommandLine::Action::Version, {}};
-        return {CommandLine::Action::Refuse, std::string(argument)};
-    }
-    return {};
+    using Action = CommandLine::Action;
+    if (arguments.empty()) return {};
+    const std::string_view first = arguments[0];
+    if (first != "--help" && first != "--version") return {Action::Refuse, std::string(first), {}};
+    if (arguments.size() > 1) return {Action::Refuse, arguments[1], std::string(first)};
+    return {first == "--help" ? Action::Help : Action::Version, {}, {}};
 }

@@ -10,15 +10,16 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
     std::string refused;  // the argument not understood, as given
+    std::string after;    // the option it followed, when it came after one
 };
 
 // The arguments after the program's name in main's argc and argv. A
 // program started with an empty argv has argc 0 and no name either.
 std::span<const char* const> argumentsAfterName(int argc, const char* const* argv);
 
-// Reads the arguments after the program's name. The first one decides:
-// --help or --version, or anything else refused (so `--help x` is help and
-// `x --help` is refused); with none, the program runs.
+// Reads the arguments after the program's name: none, the program runs;
+// --help or --version alone; anything else is refused, and so is any
+// argument after --help or --version (`--help x` as well as `x --help`).
 CommandLine readCommandLine(std::span<const char* const> arguments);
 
 // The text of --help.

@@ -42,8 +42,12 @@ int main(int argc, char** argv)
         std::puts("weirs " WEIRS_VERSION);
         return written();
     case CommandLine::Action::Refuse:
-        std::fprintf(stderr, "weirs: unknown argument '%s'\nTry 'weirs --help'.\n",
-                     printable(commandLine.refused).c_str());
+        if (commandLine.after.empty())
+            std::fprintf(stderr, "weirs: unknown argument '%s'\n", printable(commandLine.refused).c_str());
+        else
+            std::fprintf(stderr, "weirs: %s takes no argument: '%s'\n", commandLine.after.c_str(),
+                         printable(commandLine.refused).c_str());
+        std::fputs("Try 'weirs --help'.\n", stderr);
         return USAGE_ERROR;
     case CommandLine::Action::Run:
         break;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "console/size_notice.h"
+
 namespace {
 
 // Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
@@ -55,11 +57,13 @@ bool PadScreen::tooSmall() const
 void PadScreen::show()
 {
     if (tooSmall()) {
-        const std::string notice = "weirs needs a terminal of " + std::to_string(NEEDED_COLUMNS) + " x " +
-                                   std::to_string(NEEDED_ROWS) + "; this one is " + std::to_string(COLS) +
-                                   " x " + std::to_string(LINES);
+        // Within what the terminal has and within the full screen's
+        // writable part: the last column is left alone here as well.
+        const TerminalSize room{std::min(COLS - 1, WRITABLE_COLUMNS), std::min(LINES, WRITABLE_ROWS)};
+        const auto notice = sizeNotice({NEEDED_COLUMNS, NEEDED_ROWS}, {COLS, LINES}, room);
         werase(stdscr);
-        mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(COLS - 1, 0));
+        for (std::size_t line = 0; line < notice.size(); ++line)
+            mvwaddstr(stdscr, static_cast<int>(line), 0, notice[line].c_str());
         wrefresh(stdscr);
         fullRedraw_ = true;
         return;

@@ -54,6 +54,11 @@ std::string hashBangInterpreter(const std::string& path)
 // Why `path`, which is there, could not be started, exec having said `error`.
 std::string cannotRun(const std::string& path, int error)
 {
+    // exec says only "Permission denied" of a directory, which sends the
+    // reader to its modes.
+    struct stat file {};
+    if (error == EACCES && stat(path.c_str(), &file) == 0 && S_ISDIR(file.st_mode))
+        return path + ": " + std::strerror(EISDIR);
     if (error != ENOENT && error != ENOTDIR) return path + ": " + std::strerror(error);
     // The file exists, so what exec could not find is what runs it.
     std::string interpreter = hashBangInterpreter(path);

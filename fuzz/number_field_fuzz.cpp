@@ -3,9 +3,9 @@
 // the text, none inside it or after it). A finite value shows as a plain or
 // exponent number that, read back, lies within half a unit of its last shown
 // place of the value (the value's shortest decimal form is rounded, so a few
-// units of its last bit more), has the value's sign unless it shows zero and
-// never a minus sign on zero, and has a 0 before a point but no other leading
-// zero. All the decimals show when the integer digits leave room for them; an
+// units of its last bit more), has the value's sign (a zero is signed
+// exactly when the value is negative), and has a 0 before a point unless
+// the 0 would not fit, but no other leading zero. All the decimals show when the integer digits leave room for them; an
 // exponent form only when not even the rounded integer fits; '*' fills the
 // field only when not even a one-digit exponent form fits. A non-finite value
 // shows inf, -inf or nan.
@@ -53,7 +53,9 @@ void checkNumber(const std::string& text, double value, int width, int decimals)
     check(text.find_first_not_of("0123456789.-e") == std::string::npos, "only digits, point, sign, e", text);
     const bool negative = text[0] == '-';
     const std::string_view unsigned_(text.c_str() + negative, text.size() - negative);
-    check(!unsigned_.empty() && isDigit(unsigned_[0]), "a digit first, so a 0 before a point", text);
+    check(!unsigned_.empty() && (isDigit(unsigned_[0]) ||
+                                 (unsigned_[0] == '.' && text.size() == static_cast<std::size_t>(width))),
+          "a digit first, so a 0 before a point, unless the 0 would not fit", text);
     check(unsigned_[0] != '0' || unsigned_.size() == 1 || unsigned_[1] == '.', "no leading zero", text);
 
     char* end = nullptr;
@@ -77,7 +79,7 @@ void checkNumber(const std::string& text, double value, int width, int decimals)
     check(std::fabs(shown - value) <= halfUnit * (1 + 1e-9L) + slack,
           "the value lies within half a unit of the last shown place", text);
     if (shown == 0)
-        check(!negative, "no minus sign on a zero", text);
+        check(negative == (value < 0), "a zero is signed exactly when the value is negative", text);
     else
         check(negative == std::signbit(value), "the sign is the value's", text);
 

@@ -23,7 +23,7 @@ Decimal shortestDecimal(double value)
         std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     const std::string_view text(buffer, ec == std::errc{} ? end - buffer : 0);
     Decimal d;
-    d.negative = std::signbit(value);
+    d.negative = value < 0;  // -0.0 shows as zero, unsigned
     const auto e = text.find('e');
     for (const char c : text.substr(0, e))
         if (c != '.') d.digits += c;
@@ -61,16 +61,25 @@ bool allZero(std::string_view digits)
 }
 
 // Plain notation with exactly `decimals` digits after the point (no point
-// when 0). A value that shows as zero has no minus sign.
+// when 0). A negative value keeps its sign even where it shows as zero
+// (-0.00), so that it never reads as a zero that was not given.
 std::string fixedText(const Decimal& d, int decimals)
 {
     const int wanted = d.exponent + 1 + decimals;
     std::string scaled = wanted < 0 ? std::string("0") : roundedDigits(d.digits, wanted);
     if (scaled.size() < static_cast<std::size_t>(decimals) + 1)
         scaled.insert(0, decimals + 1 - scaled.size(), '0');
-    const bool negative = d.negative && !allZero(scaled);
     if (decimals > 0) scaled.insert(scaled.end() - decimals, '.');
-    return negative ? "-" + scaled : scaled;
+    return d.negative ? "-" + scaled : scaled;
+}
+
+// The same text without the 0 before the point (-.004 for -0.004), or empty
+// when it has none to spare.
+std::string withoutLeadingZero(const std::string& text)
+{
+    const std::size_t zero = text.starts_with('-') ? 1 : 0;
+    if (text.compare(zero, 2, "0.") != 0) return {};
+    return std::string(text).erase(zero, 1);
 }
 
 // Exponent notation with `significant` digits: 1.2e5, 1.50e12, 3e-7.
@@ -109,9 +118,13 @@ std::string formatNumberField(double value, int width, int decimals)
     // With more integer digits than the field is wide, only the exponent form
     // can fit: skip building plain texts hundreds of digits long.
     const int shownDecimals = d.exponent + 1 > width ? -1 : decimals;
+    // The 0 before the point goes before any decimal does, and the sign
+    // never goes: -0.004 in five places is -.004, not a 0.00 that hides it.
     for (int shown = shownDecimals; shown >= 0; --shown) {
         const std::string text = fixedText(d, shown);
         if (fits(text, width)) return rightAligned(text, width);
+        const std::string shorter = withoutLeadingZero(text);
+        if (!shorter.empty() && fits(shorter, width)) return rightAligned(shorter, width);
     }
     // "d.ddde5" spends three positions besides its significant digits.
     for (int significant = std::max(1, width - 3); significant >= 1; --significant) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ReadCommandLine, TheFirstArgumentDecides)
+TEST(ReadCommandLine, EachOptionStandsAlone)
 {
     using Action = CommandLine::Action;
     struct Case {
@@ -15,21 +15,26 @@ TEST(ReadCommandLine, TheFirstArgumentDecides)
         std::vector<const char*> arguments;
         Action action;
         const char* refused;
+        const char* after;
     };
     const Case cases[] = {
-        {"nothing: the table", {}, Action::Run, ""},
-        {"help", {"--help"}, Action::Help, ""},
-        {"version", {"--version"}, Action::Version, ""},
-        {"help before anything else", {"--help", "--bogus"}, Action::Help, ""},
-        {"the first unknown is refused", {"-v", "--help"}, Action::Refuse, "-v"},
-        {"an abbreviation is not taken", {"--vers"}, Action::Refuse, "--vers"},
-        {"an empty argument", {""}, Action::Refuse, ""},
+        {"nothing: the table", {}, Action::Run, "", ""},
+        {"help", {"--help"}, Action::Help, "", ""},
+        {"version", {"--version"}, Action::Version, "", ""},
+        {"anything after help", {"--help", "--bogus"}, Action::Refuse, "--bogus", "--help"},
+        {"anything after version", {"--version", "x"}, Action::Refuse, "x", "--version"},
+        {"an empty argument after help", {"--help", ""}, Action::Refuse, "", "--help"},
+        {"help twice", {"--help", "--help"}, Action::Refuse, "--help", "--help"},
+        {"the first unknown is refused", {"-v", "--help"}, Action::Refuse, "-v", ""},
+        {"an abbreviation is not taken", {"--vers"}, Action::Refuse, "--vers", ""},
+        {"an empty argument", {""}, Action::Refuse, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine line = readCommandLine(c.arguments);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.refused, c.refused);
+        EXPECT_EQ(line.after, c.after);
     }
 }
 

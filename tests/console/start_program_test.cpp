@@ -79,6 +79,8 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
     const std::string notExecutable = file("not-executable", "#!/bin/sh\nexit 42\n", 0644);
     const std::string directory = dir + "/directory";
     mkdir(directory.c_str(), 0755);
+    const std::string linkToDirectory = dir + "/link-to-directory";
+    ASSERT_EQ(symlink(directory.c_str(), linkToDirectory.c_str()), 0);
     const std::string loop = dir + "/loop";
     ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
     const std::string missing = dir + "/missing";
@@ -102,7 +104,8 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
         {"missing", {missing}, 127, "No such file or directory"},
         {"in no directory of the list", {dir + "/missing/M", missing}, 127, "No such file or directory"},
         {"mode 644", {notExecutable}, 126, notExecutable + ": Permission denied"},
-        {"a directory", {directory}, 126, directory + ": Permission denied"},
+        {"a directory", {directory}, 126, directory + ": Is a directory"},
+        {"a symlink to a directory", {linkToDirectory}, 126, linkToDirectory + ": Is a directory"},
         {"a symlink loop", {loop}, 126, loop + ": Too many levels of symbolic links"},
         {"a script without #! runs under the shell", {noHashBang}, 42, ""},
         {"the first reason is kept", {missing, notExecutable, directory}, 126, notExecutable + ":"},

@@ -24,7 +24,10 @@ struct Case {
 const Case CASES[] = {
     {"help", {"--help"}, 0, "Usage: weirs\n", ""},
     {"version", {"--version"}, 0, "weirs 1.0\n", ""},
-    {"help decides before a later argument", {"--help", "x"}, 0, "Usage: weirs\n", ""},
+    {"an option after help", {"--help", "--bogus"}, 2, "",
+     "weirs: --help takes no argument: '--bogus'\nTry 'weirs --help'.\n"},
+    {"an operand after version", {"--version", "x"}, 2, "",
+     "weirs: --version takes no argument: 'x'\nTry 'weirs --help'.\n"},
     {"unknown option", {"-h"}, 2, "", "weirs: unknown argument '-h'\nTry 'weirs --help'.\n"},
     {"an operand", {"table.txt"}, 2, "", "weirs: unknown argument 'table.txt'\nTry 'weirs --help'.\n"},
     {"control bytes shown safely",

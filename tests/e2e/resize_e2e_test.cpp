@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/pty_terminal.h"
 #include "weirs_screen.h"
@@ -51,6 +52,42 @@ TEST(Resize, TooSmallShowsANoticeThenTheScreenAgain)
     t.type("3\r\r\r1\r\r\r");
     EXPECT_TRUE(footerReady(t)) << "the footer fits on 24 rows";
     EXPECT_EQ(t.row(23), fullRow(FOOTER));
+}
+
+// On a narrow terminal the notice takes as many lines as it needs, never
+// its last column, and nothing else is written.
+TEST(Resize, TheNoticeFitsANarrowTerminal)
+{
+    struct Case {
+        const char* name;
+        int rows, columns;
+        const std::vector<std::string>& notice;
+    };
+    const Case cases[] = {
+        {"40 x 20", 20, 40, SIZE_NOTICE_40x20},
+        {"20 x 10", 10, 20, SIZE_NOTICE_20x10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r10\r3.33\r1\r");
+        ASSERT_TRUE(t.waitForCursor(11, 2));
+
+        t.resize(c.rows, c.columns);
+        const int last = static_cast<int>(c.notice.size());
+        ASSERT_TRUE(t.waitForRow(last, fullRow(c.notice.back(), c.columns))) << t.screen();
+        for (int row = 1; row <= c.rows; ++row) {
+            const std::string text = row <= last ? c.notice[row - 1] : "";
+            EXPECT_EQ(t.row(row), fullRow(text, c.columns)) << "row " << row << t.screen();
+        }
+        t.type("9");
+        EXPECT_TRUE(t.waitForBells(1)) << "keys are refused while the notice shows";
+
+        t.resize(25, 80);
+        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+        EXPECT_TRUE(t.waitForCursor(11, 2)) << "the refused key not taken" << t.screen();
+    }
 }
 
 TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)

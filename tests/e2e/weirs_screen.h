@@ -7,6 +7,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "testing/expected_screen.h"
 #include "testing/pty_terminal.h"
@@ -17,6 +18,13 @@
 namespace weirs_screen {
 
 using namespace expected_screen;
+
+// The notice of the size needed, line by line, on terminals too narrow for
+// it on one line.
+inline const std::vector<std::string> SIZE_NOTICE_40x20 = {"weirs needs a terminal of 80 x 24; this",
+                                                           "one is 40 x 20"};
+inline const std::vector<std::string> SIZE_NOTICE_20x10 = {"weirs needs a", "terminal of",
+                                                           "80 x 24; this one", "is 20 x 10"};
 
 // `text` padded with spaces to the full 80 columns of a row.
 inline std::string fullRow(std::string text, std::size_t width = 80)

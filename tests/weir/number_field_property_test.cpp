@@ -98,7 +98,7 @@ void checkField(const std::string& field, double value, const Field& f)
         if (shown.value != 0) {
             EXPECT_EQ(std::signbit(shown.value), std::signbit(value)) << text;
         } else {
-            EXPECT_NE(text[0], '-') << "minus sign on a zero";
+            EXPECT_EQ(text[0] == '-', value < 0) << "a zero is signed exactly when the value is negative";
         }
         // Full decimals fit whenever the integer digits leave room for them.
         const int room = static_cast<int>(f.width) - f.decimals - 1 - (value < 0 ? 1 : 0);

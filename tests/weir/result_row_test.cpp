@@ -26,6 +26,17 @@ void expectLines(std::span<const RowCase> cases)
     }
 }
 
+// Each row as typed (0 where Return was typed), solved, then formatted.
+void expectSolvedLines(std::span<const RowCase> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeirRow row = c.row;
+        solveWeirRow(row);
+        EXPECT_EQ(formatWeirRow(row), c.line);
+    }
+}
+
 struct FieldCase {
     const char* name;
     double value;
@@ -59,6 +70,7 @@ TEST(FormatWeirRow, LinesUpUnderTheColumnHeads)
          {10, std::numeric_limits<double>::infinity(), 0, std::nan("")},
          "  10.00        inf     0.000       nan"},
         {"too wide everywhere", {1e12, 1e9, 123456, -1e300}, "1.00e12   1.0000e9     1.2e5    -1e300"},
+        {"negative coeff below one", {-0.04, 10, -0.004, 1}, "  -0.04       10.0     -.004      1.00"},
     };
     expectLines(cases);
 }
@@ -78,21 +90,44 @@ TEST(FormatWeirRow, ComputedFlowrateKeepsTheOrderOfEvaluation)
     // Typed rows whose flowrate is a half-cent in decimal: (head^1.5 * coeff)
     // * length and head^1.5 * (coeff * length) land on either side of it, so
     // the other grouping shows a different second decimal (6.65, 19.97).
-    struct Case {
-        const char* name;
-        WeirRow typed;
-        const char* line;
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"rounds up", {0, 1.6, 3.125, 1.21}, "   6.66        1.6     3.125      1.21"},
         {"rounds down", {0, 6, 2.5, 1.21}, "  19.96        6.0     2.500      1.21"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WeirRow row = c.typed;
-        solveWeirRow(row);
-        EXPECT_EQ(formatWeirRow(row), c.line);
-    }
+    expectSolvedLines(cases);
+}
+
+// The rows the manual gives as examples, typed as it says: a change to what
+// the manual promises fails here.
+TEST(FormatWeirRow, ExamplesTheManualGives)
+{
+    const RowCase cases[] = {
+        {"half away from zero: 2.675 shows as 2.68",
+         {2.675, 1, 1, 0},
+         "   2.68        1.0     1.000      1.93"},
+        {"fewer decimals: 10530.3 as a flowrate",
+         {10530.3, 100, 3.33, 0},
+         "10530.3      100.0     3.330     10.00"},
+        {"exponent form: 123456 as a coeff", {0, 1, 123456, 1}, " 123456        1.0     1.2e5      1.00"},
+        {"the 0 before the point goes first: -0.004 as a coeff",
+         {0, 10, -0.004, 1},
+         "  -0.04       10.0     -.004      1.00"},
+        {"a negative value rounding to zero keeps its sign: -0.0004 as a flowrate",
+         {0, 1, -0.0004, 1},
+         "  -0.00        1.0     -.000      1.00"},
+        // The head's exponent is 0.6666667 in single precision, not 2/3: the
+        // exact heads are 13.48499992 and 40.94499863.
+        {"head 13.49 where the exact head shows 13.48",
+         {1649, 10, 3.33, 0},
+         "1649.00       10.0     3.330     13.49"},
+        {"head 40.95 where the exact head shows 40.94",
+         {262, 1, 1, 0},
+         " 262.00        1.0     1.000     40.95"},
+        // (head^1.5 * coeff) * length: 1e315 overflows before the product
+        // comes back to 1e215.
+        {"inf where a step overflows", {0, 1, 1e-100, 1e210}, "    inf        1.0     0.000   1.0e210"},
+    };
+    expectSolvedLines(cases);
 }
 
 TEST(FormatWeirRow, WidestPlainNumberEachFieldShows)
@@ -150,7 +185,8 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"negative half", -2.675, 7, 2, "  -2.68"},
         {"below the half", 2.674999, 7, 2, "   2.67"},
         {"leading zero below one", 0.5, 7, 2, "   0.50"},
-        {"negative showing as zero has no sign", -0.004, 7, 2, "   0.00"},
+        {"negative showing as zero keeps its sign", -0.004, 7, 2, "  -0.00"},
+        {"negative rounding to zero far below", -0.0004, 7, 2, "  -0.00"},
         {"negative zero", -0.0, 7, 2, "   0.00"},
         {"negative", -2.5, 7, 2, "  -2.50"},
         {"trailing zeros in full", 3, 5, 3, "3.000"},
@@ -167,11 +203,31 @@ TEST(FormatNumberField, FollowsTheRulesForFields)
         {"carry in the exponent form", 99999999, 5, 3, "1.0e8"},
         {"too wide even in exponent form", -1e300, 5, 3, "*****"},
         {"tiny value", 1e-300, 7, 2, "   0.00"},
+        {"tiny negative value", -1e-300, 7, 2, "  -0.00"},
         {"smallest subnormal", 5e-324, 7, 2, "   0.00"},
         {"infinity", inf, 7, 2, "    inf"},
         {"negative infinity", -inf, 7, 2, "   -inf"},
         {"not a number", std::nan(""), 7, 2, "    nan"},
         {"non-finite too wide", -inf, 3, 0, "***"},
+    };
+    expectFields(cases);
+}
+
+TEST(FormatNumberField, DropsTheZeroBeforeThePointBeforeAnyDecimalOrTheSign)
+{
+    // The coeff field is five wide with three decimals: a negative value
+    // below 1 has room for its sign and decimals only without the 0.
+    const FieldCase cases[] = {
+        {"positive keeps its 0", 0.004, 5, 3, "0.004"},
+        {"negative drops the 0, not a decimal", -0.004, 5, 3, "-.004"},
+        {"negative half", -0.5, 5, 3, "-.500"},
+        {"the 0 stays where it fits", -0.5, 6, 3, "-0.500"},
+        {"rounds to zero in every form: zero, signed", -0.0004, 5, 3, "-.000"},
+        {"carry to one needs the 0 no more", -0.9996, 5, 3, "-1.00"},
+        {"just below the carry", -0.99949, 5, 3, "-.999"},
+        {"positive too wide with its 0", 0.004, 4, 3, ".004"},
+        {"no point, nothing to drop", -0.4, 2, 0, "-0"},
+        {"the sign never goes: stars rather than a bare 0", -0.4, 1, 0, "*"},
     };
     expectFields(cases);
 }
