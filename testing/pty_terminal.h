@@ -85,6 +85,9 @@ public:
     // every key sent and is asleep waiting for the next one, with no output
     // coming: seen twice, 50 ms apart.
     bool waitForIdle(Milliseconds deadline = Milliseconds(5000), pid_t process = -1);
+    // Bytes sent are in the terminal's input queue, unread: the terminal has
+    // taken them in (and echoed them, or not, as its modes said then).
+    bool inputWaiting() const { return !inputTaken(); }
     // The wait status once the process has ended and all it wrote has been
     // read, or nothing when it has not ended by the deadline.
     std::optional<int> waitForExit(Milliseconds deadline = Milliseconds(5000));

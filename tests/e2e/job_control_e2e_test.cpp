@@ -423,14 +423,15 @@ TEST_P(JobControl, StoppedAndContinuedWithNoShell)
     t->writeFromOutside(std::string(c.alternateScreen ? "\x1b[?1049l" : "") +
                         (c.keypadTransmit ? "\x1b[?1l\x1b>" : "") + (c.hidesCursor ? "\x1b[?25l" : "") +
                         "\x1b[7m\r\nanother program\r\n");
-    // The other program's modes: the shell's, less the echo, which would
-    // show the key typed below as the terminal got it.
+    // The other program's modes: keys one at a time, and no echo, which
+    // would show the key typed below as the terminal got it.
     termios others = before;
-    others.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    others.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
     t->setModes(others);
     // A key typed while it is stopped is read once the screen is back: its
     // echo would land on the other program's screen.
     t->type(".");
+    ASSERT_TRUE(t->waitUntil([&] { return t->inputWaiting(); }));
     const std::size_t from = t->output().size();
     ::kill(weirs, SIGCONT);
     ASSERT_TRUE(t->waitForRow(11, fullRow(" 12."))) << t->screen();
