@@ -144,19 +144,24 @@ void InputParser::meaningOf(const KeyLookup::Entry& entry, Events& events)
 
 void InputParser::decode(unsigned char byte, Events& events)
 {
+    const auto [c, readAgain] = decoded(byte);
+    if (c) emit(grammar_.character(*c), events);
+    if (readAgain) take(byte, events);  // it may begin a character, or a key, of its own
+}
+
+InputParser::Decoded InputParser::decoded(unsigned char byte)
+{
     const bool begun = decoderPending();
     char32_t c = 0;
     switch (decodeStep(byte, c)) {
     case CharacterDecoder::Result::Incomplete:
-        return;
+        break;
     case CharacterDecoder::Result::Invalid:
-        emit(grammar_.character(REPLACEMENT_CHARACTER), events);
-        if (begun) take(byte, events);  // it may begin a character, or a key, of its own
-        return;
+        return {REPLACEMENT_CHARACTER, begun};
     case CharacterDecoder::Result::Character:
-        emit(grammar_.character(c), events);
-        return;
+        return {c, false};
     }
+    return {};
 }
 
 CharacterDecoder::Result InputParser::decodeStep(unsigned char byte, char32_t& c)
@@ -237,19 +242,9 @@ void InputParser::pasteContent(unsigned char byte)
         paste_.whole = false;
         return;
     }
-    const bool begun = decoderPending();
-    char32_t c = 0;
-    switch (decodeStep(byte, c)) {
-    case CharacterDecoder::Result::Incomplete:
-        return;
-    case CharacterDecoder::Result::Invalid:
-        pasteCharacter(REPLACEMENT_CHARACTER);
-        if (begun) pasteContent(byte);
-        return;
-    case CharacterDecoder::Result::Character:
-        pasteCharacter(c);
-        return;
-    }
+    const auto [c, readAgain] = decoded(byte);
+    if (c) pasteCharacter(*c);
+    if (readAgain) pasteContent(byte);
 }
 
 void InputParser::pasteCharacter(char32_t c)

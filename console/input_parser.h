@@ -89,6 +89,14 @@ private:
     void resolvePending(bool final, Events& events);
     void meaningOf(const KeyLookup::Entry& entry, Events& events);
     void decode(unsigned char byte, Events& events);
+    // The character `byte` completes, or U+FFFD for bytes that are no
+    // character; `readAgain` when the byte broke off a character begun and
+    // may begin one of its own.
+    struct Decoded {
+        std::optional<char32_t> character;
+        bool readAgain = false;
+    };
+    Decoded decoded(unsigned char byte);
     CharacterDecoder::Result decodeStep(unsigned char byte, char32_t& c);
     bool decoderPending() const;
     void resetDecoder();
