@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/key.h"
+
+// One string a key of the terminal sends, and the key it is.
+struct KeyBinding {
+    std::string bytes;
+    Key key;
+    friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
+};
+
+// Every string the terminal's keys send, as the input parser matches them
+// (the longest first). A string bound twice is the later binding's.
+struct KeyTable {
+    std::vector<KeyBinding> keys;
+    // Curses' mouse prefix (kmous): the rest of a mouse report follows it.
+    // Empty when the terminal has none.
+    std::string mousePrefix;
+};
+
+// The key table of the current terminal (after setupterm or newterm), in
+// this order, so that the later binding of a string stands:
+//
+// | from                                        | key                     |
+// |---------------------------------------------|-------------------------|
+// | what keybound reports, where curses has a   | KEY_ENTER Return,       |
+// |   screen (define_key's bindings included)   | KEY_BACKSPACE Backspace |
+// | every key capability, standard or extended  | Other                   |
+// |   (the string capabilities named k...)      |                         |
+// | kent                                        | Return                  |
+// | kbs                                         | Backspace               |
+// | the keypad's application codes, ESC O and   | by the code sent:       |
+// |   p..y n k m M j o l X (KEYPAD_CODES)       |   0..9 . + - Return,    |
+// |                                             |   the rest Other        |
+//
+// kmous is the mouse prefix, not a key.
+KeyTable terminalKeyTable();

@@ -1,0 +1,18 @@
+#include "tests/console/terminfo_key_table.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <term.h>
+#include <unistd.h>
+
+std::optional<KeyTable> terminfoKeyTable(const std::string& term)
+{
+    const int nowhere = open("/dev/null", O_WRONLY);
+    int status = 0;
+    const bool known = setupterm(term.c_str(), nowhere, &status) == OK;
+    close(nowhere);
+    if (!known) return std::nullopt;
+    KeyTable table = terminalKeyTable();
+    del_curterm(cur_term);
+    return table;
+}
