@@ -3,9 +3,8 @@
 #include <curses.h>
 
 #include <cstdlib>
-#include <variant>
 
-#include "console/console_errors.h"
+#include "console/console_loop.h"
 #include "console/job_control.h"
 #include "console/key_source.h"
 #include "console/number_entry.h"
@@ -16,15 +15,9 @@
 struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
     PadScreen screen;
-    JobControl jobs;
-    KeySource keys;
-
-    Parts()
-        : jobs(session, session.signals()),
-          keys(session.keypadOn(screen.window()), session.signals(), jobs, session.keyReader(),
-               session.keyPause())
-    {
-    }
+    JobControl jobs{session, session.signals()};
+    KeySource keys{session.signals(), jobs, session.inputParser()};
+    ConsoleLoop loop{session, screen, jobs, keys};
 
     // Gives the terminal back, the table left on it.
     void leave() noexcept
@@ -36,73 +29,6 @@ struct CursesConsole::Parts {
             rows.clear();  // out of memory: leave without the table rather than not at all
         }
         session.giveBack(rows, screen.tooSmall());
-    }
-
-    using Input = std::variant<Key, Paste>;
-
-    // The next key or paste. What is the console's own business (Ctrl-L, a
-    // resize, job control) is answered here; a signal that ends the program
-    // and a terminal gone are thrown.
-    Input nextInput()
-    {
-        for (;;) {
-            TerminalEvent event = keys.next();
-            if (const Key* key = std::get_if<Key>(&event)) return *key;
-            if (Paste* paste = std::get_if<Paste>(&event)) return std::move(*paste);
-            if (std::holds_alternative<Repaint>(event)) {
-                session.takeBack();
-                screen.repaint();
-            } else if (std::holds_alternative<Resized>(event)) {
-                screen.showResized();
-            } else if (std::holds_alternative<JobControlDue>(event)) {
-                answerJobControl();
-            } else if (const auto* signalled = std::get_if<Signalled>(&event)) {
-                throw Interrupted{signalled->signal};
-            } else {
-                session.lost();
-            }
-        }
-    }
-
-    void answerJobControl()
-    {
-        const StopResult result = jobs.answer();
-        switch (result.outcome) {
-        case StopOutcome::Resumed:
-            screen.repaint();
-            return;
-        case StopOutcome::NotStopped:
-            screen.repaint();
-            ::beep();
-            return;
-        case StopOutcome::NotStoppable:
-            ::beep();
-            return;
-        case StopOutcome::TerminalGone:
-            session.lost();
-        case StopOutcome::Ended:
-            throw Interrupted{result.signal};
-        }
-    }
-
-    // Waits for a key or a paste with the screen shown; while the terminal
-    // is too small, both are refused.
-    Input waitInput()
-    {
-        screen.show();
-        for (;;) {
-            Input input = nextInput();
-            if (!screen.tooSmall()) return input;
-            ::beep();
-        }
-    }
-
-    // A paste is never a key: where keys are asked for, it is one refused key.
-    Key waitKey()
-    {
-        const Input input = waitInput();
-        if (const Key* key = std::get_if<Key>(&input)) return *key;
-        return Key{Key::Kind::Other};
     }
 };
 
@@ -155,7 +81,7 @@ double CursesConsole::readNumber(int room)
     };
     for (;;) {
         const std::size_t before = entry.text().size();
-        const Parts::Input input = parts_->waitInput();
+        const ConsoleLoop::Input input = parts_->loop.waitInput();
         const Key* key = std::get_if<Key>(&input);
         const Paste* paste = std::get_if<Paste>(&input);
         switch (key != nullptr ? entry.apply(*key) : entry.paste(paste->text, paste->whole)) {
@@ -174,7 +100,7 @@ double CursesConsole::readNumber(int room)
 
 Key CursesConsole::waitKey()
 {
-    return parts_->waitKey();
+    return parts_->loop.waitKey();
 }
 
 void CursesConsole::beep()

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/key_reader.h"
+#include "console/input_event.h"
+#include "console/key_meanings.h"
 
 namespace {
 

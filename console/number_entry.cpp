@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "console/key_reader.h"
+#include "console/input_event.h"
+#include "console/key_meanings.h"
 #include <system_error>
 
 namespace {

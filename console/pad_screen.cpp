@@ -1,6 +1,8 @@
 #include "console/pad_screen.h"
 
 #include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,7 +23,6 @@ constexpr int NEEDED_COLUMNS = 80;
 PadScreen::PadScreen() : pad_(newpad(ROWS, COLUMNS))
 {
     if (pad_ == nullptr) throw std::runtime_error("cannot set up the screen");
-    wtimeout(pad_, 0);  // reads never block inside curses: the key wait does
 }
 
 PadScreen::~PadScreen()
@@ -82,6 +83,10 @@ void PadScreen::show()
 
 void PadScreen::showResized()
 {
+    // Curses reads no keys here, so it learns of a resize only from us.
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
     fullRedraw_ = true;
     show();
 }

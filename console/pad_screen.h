@@ -21,9 +21,6 @@ public:
     PadScreen(const PadScreen&) = delete;
     PadScreen& operator=(const PadScreen&) = delete;
 
-    // What the terminal's keys are read from.
-    _win_st* window() { return pad_; }
-
     void clear();
     // The cursor, 0-based; kept within the screen.
     void moveTo(int row, int column);
@@ -35,7 +32,8 @@ public:
     // Brings the terminal up to date with the screen, or shows only the
     // notice of the size needed when the terminal is too small.
     void show();
-    // After a resize: everything painted again.
+    // After a resize: curses told the terminal's new size, and everything
+    // painted again.
     void showResized();
     // Everything again, on a terminal whose screen others may have written
     // over: after a stop, or Ctrl-L.

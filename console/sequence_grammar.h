@@ -5,7 +5,8 @@
 #include <variant>
 
 #include "console/key.h"
-#include "console/key_reader.h"
+#include "console/input_event.h"
+#include "console/key_meanings.h"
 
 // The ECMA-48 grammar for what no key table knows, on characters (and on
 // raw bytes where a mouse report holds them). Every sequence is one key:

@@ -23,6 +23,8 @@ bool policyActive = false;
 // continue undo the earlier. Set only by the handler; read through
 // SignalPolicy in the main flow, where both signals are blocked.
 volatile std::sig_atomic_t pendingJobControl = 0;
+// The terminal's size changed and the screen has not yet been shown anew.
+volatile std::sig_atomic_t pendingResize = 0;
 // How many continues the handler has seen: a stop window was continued
 // when this changed while it was open.
 volatile std::sig_atomic_t continues = 0;
@@ -40,8 +42,9 @@ constexpr int TERMINATING_SIGNALS[] = {
     SIGSTKFLT,
 #endif
 };
-// Handled by curses itself; blocked like the caught ones outside the wait.
-constexpr int CURSES_SIGNALS[] = {SIGWINCH};
+// A resize, answered in the main flow; blocked like the caught ones outside
+// the wait.
+constexpr int RESIZE_SIGNALS[] = {SIGWINCH};
 // Job control, answered in the main flow; blocked likewise.
 constexpr int JOB_CONTROL_SIGNALS[] = {SIGTSTP, SIGCONT};
 constexpr std::sig_atomic_t STOP_REQUESTED = 1;
@@ -87,6 +90,11 @@ extern "C" void recordSignal(int signal)
 {
     pendingSignal = signal;
     holdTheStop();
+}
+
+extern "C" void recordResize(int)
+{
+    pendingResize = 1;
 }
 
 // Runs with the other job-control signal blocked, so the two never race.
@@ -200,14 +208,15 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     policyActive = true;
     pendingSignal = 0;
     pendingJobControl = 0;
+    pendingResize = 0;
     saveActions(caught_, startActions_);
-    saveActions(CURSES_SIGNALS, startActions_);
+    saveActions(RESIZE_SIGNALS, startActions_);
     saveActions(JOB_CONTROL_SIGNALS, startActions_);
     saveActions(CRASH_SIGNALS, startActions_);
     sigset_t blocked;
     sigemptyset(&blocked);
     addAll(blocked, caught_);
-    addAll(blocked, CURSES_SIGNALS);
+    addAll(blocked, RESIZE_SIGNALS);
     addAll(blocked, JOB_CONTROL_SIGNALS);
     // A read from the background then fails instead of stopping the process
     // in the read, where a signal sent to end it would wait, held off, for a
@@ -217,12 +226,13 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     sigprocmask(SIG_BLOCK, &blocked, &startMask_);
     waitMask_ = startMask_;
     removeAll(waitMask_, caught_);
-    removeAll(waitMask_, CURSES_SIGNALS);
+    removeAll(waitMask_, RESIZE_SIGNALS);
     removeAll(waitMask_, JOB_CONTROL_SIGNALS);
     sigaddset(&waitMask_, SIGTTIN);
-    // Before curses starts: it installs its own TSTP handler only where it
-    // finds the default.
+    // Before curses starts: it installs its own TSTP and WINCH handlers only
+    // where it finds the default.
     install(JOB_CONTROL_SIGNALS, startActions_, actionOf(recordJobControl, 0, JOB_CONTROL_SIGNALS));
+    install(RESIZE_SIGNALS, startActions_, actionOf(recordResize, 0));
 }
 
 SignalPolicy::~SignalPolicy()
@@ -263,7 +273,7 @@ void SignalPolicy::release() noexcept
     policyActive = false;
     crashReset.armed = 0;
     restoreActions(CRASH_SIGNALS, startActions_);
-    restoreActions(CURSES_SIGNALS, startActions_);
+    restoreActions(RESIZE_SIGNALS, startActions_);
     restoreActions(JOB_CONTROL_SIGNALS, startActions_);
     restoreActions(caught_, startActions_);
     if (!crashStack_.empty()) sigaltstack(&startStack_, nullptr);
@@ -282,7 +292,7 @@ void SignalPolicy::takePending()
     sigset_t letThrough;
     sigemptyset(&letThrough);
     addAll(letThrough, caught_);
-    addAll(letThrough, CURSES_SIGNALS);
+    addAll(letThrough, RESIZE_SIGNALS);
     addAll(letThrough, JOB_CONTROL_SIGNALS);
     bool any = false;
     for (int s = 1; s < NSIG && !any; ++s) any = sigismember(&letThrough, s) == 1 && sigismember(&pending, s) == 1;
@@ -291,6 +301,13 @@ void SignalPolicy::takePending()
     sigset_t mask;
     sigprocmask(SIG_SETMASK, &waitMask_, &mask);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+bool SignalPolicy::takeResized()
+{
+    const bool resized = pendingResize != 0;
+    pendingResize = 0;
+    return resized;
 }
 
 bool SignalPolicy::jobRequested() const

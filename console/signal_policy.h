@@ -17,7 +17,8 @@
 // | and the real-time signals                 | given back, then the program ends |
 // |                                           | by that same signal               |
 // | any of those ignored at start (nohup)     | stays ignored                     |
-// | WINCH                                     | curses' own handler: resize       |
+// | WINCH                                     | caught into a flag: the screen is |
+// |                                           | shown anew at the terminal's size |
 // | TSTP (Ctrl-Z), CONT                       | caught into one flag, the later   |
 // |                                           | of the two; job control answers   |
 // |                                           | it (job_control.h)                |
@@ -54,7 +55,7 @@ class SignalPolicy {
 public:
     // Blocks the caught signals, WINCH, TSTP and CONT at once, remembering
     // the mask and the actions the program was started with, and catches
-    // TSTP and CONT before curses can take them. Throws std::logic_error
+    // WINCH, TSTP and CONT before curses can take them. Throws std::logic_error
     // while another SignalPolicy holds the signals: two would share one set
     // of flags and handlers.
     SignalPolicy();
@@ -86,6 +87,9 @@ public:
     // mask, reach its handler now: called on every turn of the key loop,
     // so that input coming without a pause holds no signal back.
     void takePending();
+
+    // The terminal's size has changed since last asked; answers once.
+    bool takeResized();
 
     // Ctrl-Z (TSTP) or a continue has come and is not yet answered.
     bool jobRequested() const;

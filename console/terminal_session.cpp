@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "console/console_errors.h"
+#include "console/escape_delay.h"
+#include "console/key_table.h"
 #include "console/printable.h"
 #include "console/screen_left_behind.h"
 #include "console/terminal_state.h"
@@ -89,19 +90,6 @@ std::string checkedTerminalType()
     if (!canMove)
         throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
     return term;
-}
-
-// Whether ESCDELAY is a number of milliseconds, which curses then takes.
-// Curses reads anything else as its own default, a whole second, which
-// would eat the key typed after an Escape: such a value counts as unset.
-bool userEscapeDelay()
-{
-    const char* value = std::getenv("ESCDELAY");
-    if (value == nullptr) return false;
-    const std::string_view text(value);
-    int milliseconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
-    return error == std::errc{} && end == text.data() + text.size() && milliseconds >= 0;
 }
 
 int putToStdout(int c)
@@ -194,17 +182,17 @@ TerminalSession::TerminalSession()
 void TerminalSession::setUp(const std::string& term)
 {
     made({"the program's screen", std::string(capability("rmcup")), UndoneBy::Endwin, {}});  // newterm entered it
-    cbreak();  // keys one at a time; Ctrl-C and Ctrl-Z still signal
+    // Every byte is the program's: the terminal's interrupt, quit and
+    // suspend characters too (the input parser gives them as their
+    // signals outside a paste, as characters inside one), and Ctrl-S and
+    // Ctrl-Q, which with flow control on would freeze the screen.
+    raw();
     noecho();  // the entry echoes what it takes
     nonl();    // Return arrives as 13
-    // Ctrl-S and Ctrl-Q are keys like any other: with the terminal's flow
-    // control on, Ctrl-S would freeze the screen and look like a hang.
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        // A read never waits: curses looks for input before it reads, and
-        // Ctrl-C discards what was typed in between, which would leave the
-        // read waiting, signals held off, for a key that is gone.
+        // A read never waits: the key source reads what ppoll found waiting.
         modes.c_cc[VMIN] = 0;
         modes.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
@@ -220,8 +208,13 @@ void TerminalSession::setUp(const std::string& term)
         made({"bracketed paste", std::string(paste->off), UndoneBy::Capability, std::string(paste->on)});
         pasteMarkers_ = {asCharacters(paste->start), asCharacters(paste->end)};
     }
-    if (!userEscapeDelay()) set_escdelay(ESCAPE_DELAY_MS);
-    keyPause_ = std::chrono::milliseconds(get_escdelay());
+    // The numeric keypad's application codes are the key table's, by the
+    // code sent; the other keys send what the table holds in this mode.
+    send(capability("smkx"));
+    std::fflush(stdout);
+    made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Capability, std::string(capability("smkx"))});
+    keyTable_ = terminalKeyTable();
+    keyPause_ = std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS));
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     signals_.takeOver();
 }
@@ -232,20 +225,10 @@ TerminalSession::~TerminalSession()
     delscreen(screen_);
 }
 
-_win_st* TerminalSession::keypadOn(_win_st* window)
+InputParser TerminalSession::inputParser() const
 {
-    keypad(window, TRUE);  // smkx goes out with the first read
-    made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Endwin, {}});
-    for (const auto& code : KEYPAD_CODES) {
-        const char sequence[] = {'\033', 'O', code.code, '\0'};
-        define_key(sequence, 0);
-    }
-    return window;
-}
-
-KeyReader TerminalSession::keyReader() const
-{
-    return KeyReader(mouseReportAfter(capability("kmous")), pasteMarkers_);
+    return InputParser(keyTable_, pasteMarkers_, terminalCharactersOf(shellModes_), keyPause_,
+                       characterSetOfLocale());
 }
 
 void TerminalSession::made(Change change)

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/key_reader.h"
+#include "console/input_parser.h"
 #include "console/signal_policy.h"
 
-struct _win_st;  // curses' WINDOW
-struct screen;   // curses' SCREEN
+struct screen;  // curses' SCREEN
 
 // The one owner of the terminal. Constructing it checks the terminal and
 // its type and takes the terminal over (or throws a std::runtime_error that
@@ -22,12 +21,13 @@ struct screen;   // curses' SCREEN
 //
 // | change                               | made by                | undone by              |
 // |--------------------------------------|------------------------|------------------------|
-// | the terminal's modes: keys one at a  | newterm, cbreak,       | endwin, which puts the |
-// |   time, no echo, Return as 13, flow  | noecho, nonl; IXON     | modes found back       |
-// |   control off (Ctrl-S would freeze), | cleared, VMIN and      |                        |
-// |   reads that never wait              | VTIME 0                |                        |
+// | the terminal's modes: raw (every     | newterm, raw, noecho,  | endwin, which puts the |
+// |   byte the program's: no signal      | nonl; VMIN and VTIME 0 | modes found back       |
+// |   characters, no flow control), no   |                        |                        |
+// |   echo, Return as 13, reads that     |                        |                        |
+// |   never wait                         |                        |                        |
 // | the program's screen (smcup)         | newterm                | endwin; rmcup          |
-// | keypad transmit (smkx)               | keypad() on the window | endwin; rmkx           |
+// | keypad transmit (smkx)               | the program            | rmkx                   |
 // | the cursor's visibility (civis)      | curs_set               | endwin, then cnorm     |
 // | attributes                           | curses                 | endwin, then sgr0      |
 // | bracketed paste (BE)                 | the program, while its | BD                     |
@@ -44,12 +44,14 @@ struct screen;   // curses' SCREEN
 //
 // | when                         | what                                            |
 // |------------------------------|-------------------------------------------------|
-// | taking the terminal          | BE, where the terminal has bracketed paste      |
-// | leaving, in the foreground   | BD; after endwin: sgr0, cnorm; then the screen  |
-// |                              | as plain text, or cup to the row below it       |
-// |                              | (screen_left_behind.h)                          |
-// | lending for a stop, Ctrl-L   | the same undos, and BE again once taken back    |
-// | ending in the background     | BD sgr0 cnorm rmkx rmcup, SIGTTOU held off; the |
+// | taking the terminal          | BE, where the terminal has bracketed paste;     |
+// |                              | smkx                                            |
+// | leaving, in the foreground   | rmkx, BD; after endwin: sgr0, cnorm; then the   |
+// |                              | screen as plain text, or cup to the row below   |
+// |                              | it (screen_left_behind.h)                       |
+// | lending for a stop, Ctrl-L   | the same undos, and BE and smkx again once      |
+// |                              | taken back                                      |
+// | ending in the background     | rmkx BD sgr0 cnorm rmcup, SIGTTOU held off; the |
 // |                              | terminal's modes are the shell's and stay so    |
 // | a crash signal               | the same bytes, expanded by tputs at set-up,    |
 // |                              | then the modes found (tcsetattr)                |
@@ -61,17 +63,10 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Keys are read from `window`: its keypad on, so that a function or
-    // cursor key is one key, with the application keypad's codes left to
-    // the key reader (their terminfo names stand on different keys for
-    // different terminal types).
-    // Returns `window`.
-    _win_st* keypadOn(_win_st* window);
-
-    // The key reader for this terminal, and the pause that ends an
-    // unfinished key (the escape delay).
-    KeyReader keyReader() const;
-    std::chrono::milliseconds keyPause() const { return keyPause_; }
+    // The input parser for this terminal: its keys, its paste markers,
+    // its interrupt, quit and suspend characters as the modes found name
+    // them, the escape delay, the locale's characters.
+    InputParser inputParser() const;
     SignalPolicy& signals() { return signals_; }
 
     // Whether a table can be left on the terminal when it is given back:
@@ -127,7 +122,8 @@ private:
     // Every undo capability as tputs expands it, the last change first:
     // the crash reset, and what a give-back from the background sends.
     std::string undoBytes_;
-    std::chrono::milliseconds keyPause_{0};
+    KeyTable keyTable_;
+    std::chrono::milliseconds keyPause_{0};  // the escape delay
     PasteMarkers pasteMarkers_;  // empty where the terminal has no bracketed paste
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool gone_ = false;

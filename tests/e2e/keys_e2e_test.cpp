@@ -124,8 +124,9 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
     const Case cases[] = {
         {"C.UTF-8", "\x80", 1},                            // a continuation byte with nothing before it
         {"C.UTF-8", "\xff", 1},   {"C.UTF-8", "\xe9", 1},  // Latin-1's é: begins a character that never ends
-        {"C", "\xc3\xa9", 2},                              // é in UTF-8: two bytes, neither a character here
-        {"C", "\xe2\x88\x92", 3},                          // the minus sign likewise
+        {"C", "\xff", 1},                                 // no UTF-8 either: the C locale reads UTF-8
+        {"C", "\xc3\xa9", 1},                              // é: one character, though the C locale names none
+        {"POSIX", "\xe2\x82\xac", 1},                      // €: likewise
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(std::string_view(c.bytes).size()) +
@@ -413,26 +414,32 @@ TEST(Keys, ALatin1CharacterIsOneKey)
     EXPECT_EQ(t.bells(), 3);
 }
 
+// In a UTF-8 locale, and in the C and POSIX locales too (no locale set, as
+// over many remote logins), which name no character above 127 while the
+// terminal sends UTF-8.
 TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
 {
-    PtyTerminal::Options options;
-    options.environment = {{"LC_ALL", "C.UTF-8"}};
-    PtyTerminal t(options);
-    ASSERT_TRUE(tableReady(t));
-    t.type("1");
-    t.sendBytes("\xc3\xa9");          // é
-    t.sendBytes("\xe2\x82\xac");      // €
-    t.sendBytes("\xf0\x9f\x98\x80");  // an emoji
-    t.type("2\r");
-    ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
-    EXPECT_EQ(t.bells(), 3);
-    EXPECT_EQ(t.row(10), fullRow(" 12"));
-    // A minus sign pasted from a document is a minus.
-    t.sendBytes(
-        "\xe2\x88\x92"
-        "5");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12" + std::string(11, ' ') + "-5"))) << t.screen();
-    EXPECT_EQ(t.bells(), 3);
+    for (const char* locale : {"C.UTF-8", "C", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        PtyTerminal::Options options;
+        options.environment = {{"LC_ALL", locale}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.type("1");
+        t.sendBytes("\xc3\xa9");          // é
+        t.sendBytes("\xe2\x82\xac");      // €
+        t.sendBytes("\xf0\x9f\x98\x80");  // an emoji
+        t.type("2\r");
+        ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+        EXPECT_EQ(t.bells(), 3);
+        EXPECT_EQ(t.row(10), fullRow(" 12"));
+        // A minus sign pasted from a document is a minus.
+        t.sendBytes(
+            "\xe2\x88\x92"
+            "5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 12" + std::string(11, ' ') + "-5"))) << t.screen();
+        EXPECT_EQ(t.bells(), 3);
+    }
 }
 
 TEST(Escape, IsAnsweredAtOnce)
