@@ -227,6 +227,27 @@ TEST(Keys, AnEscapeDelayThatIsNoNumberCountsAsUnset)
     }
 }
 
+// ESCDELAY=0 is a pause of none: an Escape is a key of its own at once,
+// and a digit typed right after it is typed, not taken for Alt and the
+// digit.
+TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"ESCDELAY", "0"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    const auto sent = std::chrono::steady_clock::now();
+    t.sendBytes("\x1b");
+    // The digit follows 10 ms later, or as soon as the Escape is refused.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(sent + 10ms - std::chrono::steady_clock::now());
+    t.waitUntil([&] { return t.bells() >= 1; }, left);
+    t.sendBytes("5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
+}
+
 // Sends each part at a person's pace: the next one 150 ms after the last,
 // and never before the program has answered the last with its beeps.
 void typeAtAPersonsPace(PtyTerminal& t, std::initializer_list<std::pair<const char*, int>> partsAndBeeps)
