@@ -151,8 +151,15 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
         const char* term;
         bool on;
     };
-    const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
-                          {"rxvt-unicode", true},   {"linux", false},        {"vt100", false}};
+    const Case cases[] = {{"xterm-256color", true},
+                          {"tmux-256color", true},
+                          {"screen", true},
+                          {"screen-256color", true},
+                          {"screen.xterm-256color", true},
+                          {"rxvt-unicode", true},
+                          {"rxvt-unicode-256color", true},
+                          {"linux", false},
+                          {"vt100", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
         PtyTerminal::Options options;
