@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "interactive_shell.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
 #include "testing/terminal_modes.h"
@@ -171,6 +173,49 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
         if (!c.on) {
             EXPECT_EQ(t.output().find("\x1b[?2004"), std::string::npos) << "nothing of it sent";
         }
+    }
+}
+
+// Bracketed paste is asked for again each time the program takes the
+// terminal back and shows its screen again: after Ctrl-L, which gives the
+// terminal back and takes it again, and after Ctrl-Z and fg in a shell.
+TEST(Paste, BracketedPasteIsOnAgainOnceTheScreenIsShownAgain)
+{
+    using namespace interactive_shell;
+    struct Case {
+        const char* name;
+        bool fromShell;  // started from an interactive bash, not on its own
+        std::function<::testing::AssertionResult(PtyTerminal&)> showAgain;
+    };
+    const Case cases[] = {
+        {"Ctrl-L", false,
+         [](PtyTerminal& t) {
+             t.sendBytes("\x0c");
+             return ::testing::AssertionSuccess();
+         }},
+        {"Ctrl-Z and fg", true,
+         [](PtyTerminal& t) {
+             t.sendBytes("\x1a");
+             if (auto prompt = prompted(t, 2); !prompt) return prompt;
+             t.type("fg\r");
+             return ::testing::AssertionSuccess();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t(c.fromShell ? bashOptions() : PtyTerminal::Options());
+        if (c.fromShell) {
+            ASSERT_TRUE(prompted(t, 1));
+            t.type("\"$WEIRS\"\r");
+        }
+        ASSERT_TRUE(tableReady(t));
+        const std::size_t from = t.output().size();
+        ASSERT_TRUE(c.showAgain(t));
+        ASSERT_TRUE(t.waitUntil([&] { return t.output().find("FLOWRATE", from) != std::string::npos; }) &&
+                    tableReady(t))
+            << "the screen is not shown again" << t.screen();
+        EXPECT_TRUE(t.waitUntil([&] { return modesAfter(t.output()).bracketedPaste; }))
+            << "bracketed paste left off";
     }
 }
 
