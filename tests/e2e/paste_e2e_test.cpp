@@ -127,6 +127,27 @@ TEST(Paste, SplitAcrossReadsOrWithoutAnEnd)
     EXPECT_TRUE(t.waitForCursor(10, 25)) << "keys are keys again" << t.screen();
 }
 
+// Reads what the program writes for `duration`: the time a slow link
+// takes between two parts of a paste.
+void readFor(PtyTerminal& t, std::chrono::milliseconds duration)
+{
+    t.waitUntil([] { return false; }, duration);
+}
+
+// The silence that cuts a paste off is far longer than a slow link's gap:
+// parts half a second apart are one paste, taken whole.
+TEST(Paste, PartsHalfASecondApartAreOnePaste)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes("\x1b[200~33");
+    readFor(t, 500ms);
+    t.sendBytes(".3\x1b[201~");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3")) && t.waitForCursor(10, 6)) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 0) << t.screen();
+}
+
 TEST(Paste, TheFooterRefusesItWhole)
 {
     TempDirectory emptySuite;
