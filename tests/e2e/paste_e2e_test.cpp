@@ -148,6 +148,33 @@ TEST(Paste, PartsHalfASecondApartAreOnePaste)
     EXPECT_EQ(t.bells(), 0) << t.screen();
 }
 
+// An Escape that comes in the same read as a paste right after it is a
+// key of its own, refused: the paste's start marker is not lost with it,
+// and the paste is still one unit, taken or refused whole.
+TEST(Paste, AnEscapeJustBeforeAPasteIsAKeyOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* row;  // row 10 afterwards
+        int bells;
+    };
+    const Case cases[] = {
+        {"a spreadsheet row, refused whole", "10\t3.33", "", 2},
+        {"a number, taken whole", "33.3", " 33.3", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes("\x1b" + pasted(c.text));
+        EXPECT_TRUE(t.waitForBells(c.bells)) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.row(10), fullRow(c.row)) << t.screen();
+        EXPECT_EQ(t.bells(), c.bells) << t.screen();
+    }
+}
+
 TEST(Paste, TheFooterRefusesItWhole)
 {
     TempDirectory emptySuite;
