@@ -189,6 +189,27 @@ void readUntil(PtyTerminal& t, std::chrono::steady_clock::time_point when)
                 std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()));
 }
 
+// Each key's pause runs from its own bytes: a lone Escape earlier, ended
+// by its pause, does not shorten the pause of a later key. A sequence no
+// terminal database knows, split well within the pause, is one key.
+TEST(Keys, AnEarlierEscapeDoesNotShortenThePauseOfALaterKey)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"ESCDELAY", "1000"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes("\x1b");
+    ASSERT_TRUE(t.waitForBells(1)) << "the Escape alone, after its pause" << t.screen();
+    const auto sent = std::chrono::steady_clock::now();
+    t.sendBytes("\x1b[9");
+    readUntil(t, sent + 200ms);
+    t.sendBytes("9~");
+    t.type("5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << "no byte of the sequence typed" << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 2) << "the sequence one refused key";
+}
+
 // The pause runs from the last byte, though curses itself waits the escape
 // delay for the rest of ESC [ before handing it over: a key typed after
 // the pause, but within twice it, is typed.
@@ -226,6 +247,27 @@ TEST(Keys, AnEscapeDelayThatIsNoNumberCountsAsUnset)
         EXPECT_TRUE(t.waitForIdle());
         EXPECT_EQ(t.bells(), 1);
     }
+}
+
+// ESCDELAY=0 is a pause of none: an Escape is a key of its own at once,
+// and a digit typed right after it is typed, not taken for Alt and the
+// digit.
+TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
+{
+    PtyTerminal::Options options;
+    options.environment = {{"ESCDELAY", "0"}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    const auto sent = std::chrono::steady_clock::now();
+    t.sendBytes("\x1b");
+    // The digit follows 10 ms later, or as soon as the Escape is refused.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(sent + 10ms - std::chrono::steady_clock::now());
+    t.waitUntil([&] { return t.bells() >= 1; }, left);
+    t.sendBytes("5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
 }
 
 // Sends each part at a person's pace: the next one 150 ms after the last,

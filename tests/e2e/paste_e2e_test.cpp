@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "interactive_shell.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
 #include "testing/terminal_modes.h"
@@ -125,6 +127,54 @@ TEST(Paste, SplitAcrossReadsOrWithoutAnEnd)
     EXPECT_TRUE(t.waitForCursor(10, 25)) << "keys are keys again" << t.screen();
 }
 
+// Reads what the program writes for `duration`: the time a slow link
+// takes between two parts of a paste.
+void readFor(PtyTerminal& t, std::chrono::milliseconds duration)
+{
+    t.waitUntil([] { return false; }, duration);
+}
+
+// The silence that cuts a paste off is far longer than a slow link's gap:
+// parts half a second apart are one paste, taken whole.
+TEST(Paste, PartsHalfASecondApartAreOnePaste)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes("\x1b[200~33");
+    readFor(t, 500ms);
+    t.sendBytes(".3\x1b[201~");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3")) && t.waitForCursor(10, 6)) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 0) << t.screen();
+}
+
+// An Escape that comes in the same read as a paste right after it is a
+// key of its own, refused: the paste's start marker is not lost with it,
+// and the paste is still one unit, taken or refused whole.
+TEST(Paste, AnEscapeJustBeforeAPasteIsAKeyOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* row;  // row 10 afterwards
+        int bells;
+    };
+    const Case cases[] = {
+        {"a spreadsheet row, refused whole", "10\t3.33", "", 2},
+        {"a number, taken whole", "33.3", " 33.3", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes("\x1b" + pasted(c.text));
+        EXPECT_TRUE(t.waitForBells(c.bells)) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.row(10), fullRow(c.row)) << t.screen();
+        EXPECT_EQ(t.bells(), c.bells) << t.screen();
+    }
+}
+
 TEST(Paste, TheFooterRefusesItWhole)
 {
     TempDirectory emptySuite;
@@ -151,8 +201,15 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
         const char* term;
         bool on;
     };
-    const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", true},
-                          {"rxvt-unicode", true},   {"linux", false},        {"vt100", false}};
+    const Case cases[] = {{"xterm-256color", true},
+                          {"tmux-256color", true},
+                          {"screen", true},
+                          {"screen-256color", true},
+                          {"screen.xterm-256color", true},
+                          {"rxvt-unicode", true},
+                          {"rxvt-unicode-256color", true},
+                          {"linux", false},
+                          {"vt100", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
         PtyTerminal::Options options;
@@ -164,6 +221,49 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
         if (!c.on) {
             EXPECT_EQ(t.output().find("\x1b[?2004"), std::string::npos) << "nothing of it sent";
         }
+    }
+}
+
+// Bracketed paste is asked for again each time the program takes the
+// terminal back and shows its screen again: after Ctrl-L, which gives the
+// terminal back and takes it again, and after Ctrl-Z and fg in a shell.
+TEST(Paste, BracketedPasteIsOnAgainOnceTheScreenIsShownAgain)
+{
+    using namespace interactive_shell;
+    struct Case {
+        const char* name;
+        bool fromShell;  // started from an interactive bash, not on its own
+        std::function<::testing::AssertionResult(PtyTerminal&)> showAgain;
+    };
+    const Case cases[] = {
+        {"Ctrl-L", false,
+         [](PtyTerminal& t) {
+             t.sendBytes("\x0c");
+             return ::testing::AssertionSuccess();
+         }},
+        {"Ctrl-Z and fg", true,
+         [](PtyTerminal& t) {
+             t.sendBytes("\x1a");
+             if (auto prompt = prompted(t, 2); !prompt) return prompt;
+             t.type("fg\r");
+             return ::testing::AssertionSuccess();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t(c.fromShell ? bashOptions() : PtyTerminal::Options());
+        if (c.fromShell) {
+            ASSERT_TRUE(prompted(t, 1));
+            t.type("\"$WEIRS\"\r");
+        }
+        ASSERT_TRUE(tableReady(t));
+        const std::size_t from = t.output().size();
+        ASSERT_TRUE(c.showAgain(t));
+        ASSERT_TRUE(t.waitUntil([&] { return t.output().find("FLOWRATE", from) != std::string::npos; }) &&
+                    tableReady(t))
+            << "the screen is not shown again" << t.screen();
+        EXPECT_TRUE(t.waitUntil([&] { return modesAfter(t.output()).bracketedPaste; }))
+            << "bracketed paste left off";
     }
 }
 

@@ -140,6 +140,31 @@ TEST_P(Signals, ACrashIsHandedToTheActionThatWasThereBefore)
     }
 }
 
+// What the shell writes once a crash has ended the program shows as text
+// where the cursor was left: the reset written from the crash handler is
+// whole, and leaves no sequence unfinished to take the shell's first byte.
+TEST_P(Signals, WhatTheShellWritesAfterACrashShowsAsText)
+{
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        PtyTerminal t(optionsFor(GetParam()));
+        ASSERT_TRUE(waitingAt(t, false));
+        // The terminal stays open once the program has ended, as the
+        // shell that started it holds it.
+        const int shell = open(("/proc/" + std::to_string(t.pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(shell, 0);
+        t.signal(signal);
+        EXPECT_TRUE(t.waitUntil([&] { return t.exited(); })) << t.screen();
+        t.writeFromOutside("prompt> ");
+        // The prompt's eight characters, right before the cursor.
+        EXPECT_TRUE(t.waitUntil([&] {
+            const int column = t.cursorColumn();
+            return column > 8 && t.row(t.cursorRow()).substr(column - 9, 8) == "prompt> ";
+        })) << t.screen();
+        close(shell);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(On, Signals, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
 
 // A signal that ends the program is answered however input keeps coming:

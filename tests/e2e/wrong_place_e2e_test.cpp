@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "interactive_shell.h"
 #include "testing/pty_terminal.h"
 #include "weirs_screen.h"
 
@@ -123,6 +124,27 @@ TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
         t.sendBytes("\x03");
         const auto status = t.waitForExit();
         EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t.screen();
+    }
+}
+
+// The same from an interactive shell, where the job runs in a process
+// group of its own that is not the session's: /dev/tty is still the
+// terminal the shell and the program share.
+TEST(WrongPlace, InputThroughDevTtyFromAnInteractiveShell)
+{
+    using namespace interactive_shell;
+    for (const char* redirection : {"< /dev/tty", "> /dev/tty"}) {
+        SCOPED_TRACE(redirection);
+        PtyTerminal t(bashOptions());
+        ASSERT_TRUE(prompted(t, 1));
+        t.type(std::string("\"$WEIRS\" ") + redirection + "\r");
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes("\x03");
+        ASSERT_TRUE(prompted(t, 2));
+        const std::size_t from = t.output().size();
+        t.type("echo status $?\r");
+        EXPECT_TRUE(t.waitUntil([&] { return t.output().find("status 130", from) != std::string::npos; }))
+            << "not ended by Ctrl-C" << t.screen();
     }
 }
 
