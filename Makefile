@@ -79,7 +79,9 @@ test: build
 
 bench: build
 	$(BUILD)/bench/weir_bench
+	$(BUILD)/bench/input_bench
 	$(BUILD)/bench/interactive
+	$(BUILD)/bench/megabyte_input
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
