@@ -270,6 +270,59 @@ TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
     EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
 }
 
+// ESCDELAY is read as the terminal library reads it, once: "+100" and
+// "0x64" are 100 ms, so a key that comes 50 ms after ESC [ is still part
+// of that one sequence, refused with it.
+TEST(Keys, AnEscapeDelayIsReadAsANumberOfCsNotation)
+{
+    for (const char* value : {"100", "+100", "0x64"}) {
+        SCOPED_TRACE(value);
+        PtyTerminal::Options options;
+        options.environment = {{"ESCDELAY", value}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        const auto sent = std::chrono::steady_clock::now();
+        t.sendBytes("\x1b[");
+        readUntil(t, sent + 50ms);
+        t.sendBytes("5");
+        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+        t.type("6");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 6"))) << "the 5 was typed" << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 1);
+    }
+}
+
+// Alt with Return, line feed or Backspace is an Alt chord like any other:
+// one refused key, which neither ends the entry nor takes a character
+// back, nor, at the footer, starts a new table.
+TEST(Keys, AltWithReturnOrBackspaceIsARefusedKey)
+{
+    const struct {
+        const char* name;
+        const char* bytes;
+    } chords[] = {{"Alt+Return", "\x1b\r"}, {"Alt+Ctrl-J", "\x1b\n"}, {"Alt+Ctrl-H", "\x1b\x08"},
+                  {"Alt+Backspace", "\x1b\x7f"}};
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("12");
+    int bells = 0;
+    for (const auto& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        t.sendBytes(chord.bytes);
+        EXPECT_TRUE(t.waitForBells(++bells)) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.row(10), fullRow(" 12"));
+        EXPECT_EQ(t.cursorColumn(), 4) << "the entry ended";
+    }
+    t.type("\x7f\x7f\r\r");
+    ASSERT_TRUE(footerReady(t));
+    t.sendBytes("\x1b\r");
+    EXPECT_TRUE(t.waitForBells(++bells)) << t.screen();
+    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.row(23), fullRow(FOOTER)) << "a new table was started";
+}
+
 // Sends each part at a person's pace: the next one 150 ms after the last,
 // and never before the program has answered the last with its beeps.
 void typeAtAPersonsPace(PtyTerminal& t, std::initializer_list<std::pair<const char*, int>> partsAndBeeps)
@@ -312,7 +365,8 @@ TEST(Keys, AKeyTypedAfterAnAltChordIsItself)
 
 TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
 {
-    for (const char* term : {"xterm", "xterm-256color", "vt100", "screen", "tmux-256color", "linux"}) {
+    for (const char* term :
+         {"xterm", "xterm-256color", "vt100", "screen", "tmux-256color", "linux", "rxvt-unicode-256color"}) {
         SCOPED_TRACE(term);
         PtyTerminal::Options options;
         options.term = term;

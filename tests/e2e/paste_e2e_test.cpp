@@ -175,6 +175,36 @@ TEST(Paste, AnEscapeJustBeforeAPasteIsAKeyOfItsOwn)
     }
 }
 
+// The terminal's own interrupt, quit and suspend characters inside a paste
+// are characters like any other: the paste is refused whole, with one
+// beep, and the program goes on: not ended, not stopped.
+TEST(Paste, ASignalCharacterInsideIsACharacter)
+{
+    const struct {
+        const char* name;
+        const char* character;
+    } cases[] = {{"Ctrl-C", "\x03"}, {"Ctrl-Z", "\x1a"}, {"Ctrl-\\", "\x1c"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.type("4");
+        t.sendBytes(pasted(std::string("1") + c.character + "2"));
+        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+        t.type("5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 45"))) << t.screen();
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 1);
+        t.type("\x7f\x7f");
+        t.sendBytes(pasted(std::string("1") + c.character + "2"));
+        EXPECT_TRUE(t.waitForBells(2)) << t.screen();
+        t.type("7\r");
+        EXPECT_TRUE(t.waitForCursor(10, 15)) << "into an empty entry too, refused whole" << t.screen();
+        EXPECT_EQ(t.row(10), fullRow(" 7"));
+        EXPECT_FALSE(t.exited());
+    }
+}
+
 TEST(Paste, TheFooterRefusesItWhole)
 {
     TempDirectory emptySuite;

@@ -199,6 +199,26 @@ TEST(SignalsUnderInput, ATerminatingSignalIsAnsweredWhileKeysStreamIn)
     EXPECT_NE(t.output().rfind(FIRST_RESULT), std::string::npos);
 }
 
+// The terminal's interrupt character is the one its modes name when the
+// program starts: after `stty intr ^X`, Ctrl-X ends it by SIGINT, and
+// Ctrl-C is a refused key.
+TEST(SignalsFromTheTerminal, TheInterruptCharacterIsTheOneTheModesName)
+{
+    PtyTerminal::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "stty intr ^X && exec \"$WEIRS\""};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes("\x03");
+    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+    t.type("5");
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+    ASSERT_TRUE(t.waitForIdle());
+    t.sendBytes("\x18");
+    EXPECT_TRUE(diedBy(t.waitForExit(), SIGINT)) << t.screen();
+}
+
 // A parent's mask is inherited across exec; the program still sees what it
 // acts on.
 TEST(SignalsFromTheParent, WhatTheParentBlockedStillReachesTheProgram)
