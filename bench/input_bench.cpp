@@ -6,11 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "bench/megabyte.h"
 #include "console/input_parser.h"
 
 namespace {
-
-constexpr std::size_t MEGABYTE = 1 << 20;
 
 KeyTable benchTable()
 {
@@ -18,14 +17,6 @@ KeyTable benchTable()
                    "\x1b[M"};
     for (const auto& code : KEYPAD_CODES) table.keys.push_back({std::string{'\x1b', 'O', code.code}, code.key});
     return table;
-}
-
-std::string pasteMegabyte()
-{
-    std::string bytes = "\x1b[200~";
-    for (std::size_t i = 0; bytes.size() < MEGABYTE - 6; ++i)
-        bytes += static_cast<char>(i % 7 == 0 ? '\x1b' : i % 5 == 0 ? '\x03' : 'a' + i % 26);
-    return bytes + "\x1b[201~";
 }
 
 std::string keysMegabyte()
@@ -61,8 +52,8 @@ void baseline(benchmark::State& state, const std::string& bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK_CAPTURE(parse, refused_paste, pasteMegabyte())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(baseline, refused_paste, pasteMegabyte())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse, refused_paste, refusedPasteMegabyte())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(baseline, refused_paste, refusedPasteMegabyte())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parse, keys, keysMegabyte())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(baseline, keys, keysMegabyte())->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/megabyte.h"
 #include "testing/expected_screen.h"
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
@@ -21,16 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-constexpr std::size_t MEGABYTE = 1 << 20;
-
-std::string refusedPaste()
-{
-    std::string bytes = "\x1b[200~";
-    for (std::size_t i = 0; bytes.size() < MEGABYTE - 6; ++i)
-        bytes += static_cast<char>(i % 7 == 0 ? '\x1b' : i % 5 == 0 ? '\x03' : 'a' + i % 26);
-    return bytes + "\x1b[201~";
-}
 
 std::string arrowKeys()
 {
@@ -88,7 +79,7 @@ void signalDuringPaste()
     PtyTerminal t(programOptions());
     if (!t.waitUntil([&] { return t.row(9).rfind(expected_screen::TABLE_RULE, 0) == 0; }))
         fail("no first screen", t);
-    const std::string paste = refusedPaste();
+    const std::string paste = refusedPasteMegabyte();
     const std::string_view rest = std::string_view(paste).substr(paste.size() / 2);
     t.sendBytes(std::string_view(paste).substr(0, paste.size() / 2));
     const auto sent = Clock::now();
@@ -109,7 +100,7 @@ void signalDuringPaste()
 
 int main()
 {
-    report("a megabyte of refused paste", refusedPaste());
+    report("a megabyte of refused paste", refusedPasteMegabyte());
     report("a megabyte of arrow keys", arrowKeys());
     signalDuringPaste();
     return 0;

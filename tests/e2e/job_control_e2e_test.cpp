@@ -53,6 +53,15 @@ int occurrences(const std::string& text, const std::string& part, std::size_t fr
     return count;
 }
 
+// The command line that starts weirs with the race-widening library
+// preloaded: `delay` names the window and its length, and `mark` is the
+// file created as it opens.
+std::string withRaceWindow(const std::string& delay, const std::string& mark)
+{
+    return "LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' " + delay + " WEIRS_WINDOW_MARK='" + mark +
+           "' ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\"";
+}
+
 class JobControl : public ::testing::TestWithParam<TerminalCase> {
 protected:
     void TearDown() override { endSession(); }
@@ -249,6 +258,20 @@ protected:
         if (used > 300ms)
             return ::testing::AssertionFailure() << "spun before it ended: " << used.count() << " ms";
         return ::testing::AssertionSuccess();
+    }
+
+    // Started, suspended and put in the background, the program on its way
+    // to stop itself there, held there by the preloaded library, which
+    // creates `mark` as the window opens.
+    ::testing::AssertionResult onItsWayToStopInTheBackground(const std::string& mark)
+    {
+        if (auto started = startShell(BASH); !started) return started;
+        if (auto started = startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)); !started) return started;
+        if (auto suspended = suspend(); !suspended) return suspended;
+        command("bg");
+        if (auto prompt = nextPrompt(); !prompt) return prompt;
+        if (t->waitUntil([&] { return std::filesystem::exists(mark); })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "never went to stop itself in the background" << weirsState();
     }
 
     std::unique_ptr<PtyTerminal> t;
@@ -536,15 +559,6 @@ TEST_P(JobControl, CtrlSStaysARefusedKey)
     }
 }
 
-// The command line that starts weirs with the race-widening library
-// preloaded: `delay` names the window and its length, and `mark` is the
-// file created as it opens.
-std::string withRaceWindow(const std::string& delay, const std::string& mark)
-{
-    return "LD_PRELOAD='" RACE_WINDOWS_LIBRARY "' " + delay + " WEIRS_WINDOW_MARK='" + mark +
-           "' ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\"";
-}
-
 // Ctrl-Z just before the key wait, after a first Ctrl-Z and fg: held off
 // until the wait lets it through, it still wakes the wait and stops the
 // program (the preloaded library sleeps before each wait, and marks it).
@@ -585,14 +599,7 @@ TEST_P(JobControl, ACtrlZJustBeforeTheKeyWaitAfterAResume)
 TEST_P(JobControl, AnFgWhileItIsStoppingItselfInTheBackground)
 {
     TempDirectory dir;
-    const std::string mark = dir.path() + "/window";
-    ASSERT_TRUE(startShell(BASH));
-    ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)));
-    ASSERT_TRUE(suspend());
-    command("bg");
-    ASSERT_TRUE(nextPrompt());
-    ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); }))
-        << "it never went to stop itself in the background";
+    ASSERT_TRUE(onItsWayToStopInTheBackground(dir.path() + "/window"));
     const std::size_t from = t->output().size();
     command("fg");
     ASSERT_TRUE(screenBack(from)) << "the fg was lost";
@@ -721,14 +728,7 @@ TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
     for (const int signal : {SIGTSTP, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         TempDirectory dir;
-        const std::string mark = dir.path() + "/window";
-        ASSERT_TRUE(startShell(BASH));
-        ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_TTOU_DELAY_MS=300", mark)));
-        ASSERT_TRUE(suspend());
-        command("bg");
-        ASSERT_TRUE(nextPrompt());
-        ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); }))
-            << "never went to stop itself in the background" << weirsState();
+        ASSERT_TRUE(onItsWayToStopInTheBackground(dir.path() + "/window"));
         const std::size_t from = t->output().size();
         ::kill(weirs, signal);
         if (signal == SIGTERM) {

@@ -228,22 +228,34 @@ TEST(Keys, ThePauseRunsFromTheLastByte)
     EXPECT_EQ(t.bells(), 1);
 }
 
-// A value of ESCDELAY that is no number of milliseconds is the program's
-// own 25, not curses' whole second, which would eat the key after an Alt
-// chord.
-TEST(Keys, AnEscapeDelayThatIsNoNumberCountsAsUnset)
+// ESCDELAY is read once, as a whole number in C's notation ("+400" and
+// "0x190" are 400 ms): a key that comes 150 ms after ESC [ is then still
+// part of that one sequence, refused with it. A value that is no number of
+// milliseconds is the program's own 25, not curses' whole second, which
+// would eat the key after an Alt chord: the key is typed.
+TEST(Keys, TheEscapeDelayIsReadAsCWritesANumber)
 {
-    for (const char* value : {"garbage", "-5", " "}) {
-        SCOPED_TRACE(value);
+    const struct {
+        const char* value;
+        bool joined;  // the key after the pause is taken into the sequence
+    } cases[] = {{"400", true}, {"+400", true}, {"0x190", true}, {"garbage", false}, {"-5", false}, {" ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         PtyTerminal::Options options;
-        options.environment = {{"ESCDELAY", value}};
+        options.environment = {{"ESCDELAY", c.value}};
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
         const auto sent = std::chrono::steady_clock::now();
         t.sendBytes("\x1b[");
         readUntil(t, sent + 150ms);
         t.sendBytes("5");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        if (c.joined) {
+            EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+            t.type("6");
+            EXPECT_TRUE(t.waitForRow(10, fullRow(" 6"))) << "the 5 was typed" << t.screen();
+        } else {
+            EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        }
         EXPECT_TRUE(t.waitForIdle());
         EXPECT_EQ(t.bells(), 1);
     }
@@ -270,28 +282,6 @@ TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
     EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
 }
 
-// ESCDELAY is read as the terminal library reads it, once: "+100" and
-// "0x64" are 100 ms, so a key that comes 50 ms after ESC [ is still part
-// of that one sequence, refused with it.
-TEST(Keys, AnEscapeDelayIsReadAsANumberOfCsNotation)
-{
-    for (const char* value : {"100", "+100", "0x64"}) {
-        SCOPED_TRACE(value);
-        PtyTerminal::Options options;
-        options.environment = {{"ESCDELAY", value}};
-        PtyTerminal t(options);
-        ASSERT_TRUE(tableReady(t));
-        const auto sent = std::chrono::steady_clock::now();
-        t.sendBytes("\x1b[");
-        readUntil(t, sent + 50ms);
-        t.sendBytes("5");
-        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
-        t.type("6");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 6"))) << "the 5 was typed" << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
-        EXPECT_EQ(t.bells(), 1);
-    }
-}
 
 // Alt with Return, line feed or Backspace is an Alt chord like any other:
 // one refused key, which neither ends the entry nor takes a character
