@@ -49,8 +49,6 @@ constexpr int RESIZE_SIGNALS[] = {SIGWINCH};
 constexpr int JOB_CONTROL_SIGNALS[] = {SIGTSTP, SIGCONT};
 constexpr std::sig_atomic_t STOP_REQUESTED = 1;
 constexpr std::sig_atomic_t CONTINUED = 2;
-// A stop window's signal, once held: SIGTSTP is a request again, SIGTTOU
-// stops nothing.
 // A fault: nothing can go on, but the terminal can still be given back.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 // Room for the crash handler to run on when the fault is a stack overflow.
@@ -213,11 +211,11 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     saveActions(RESIZE_SIGNALS, startActions_);
     saveActions(JOB_CONTROL_SIGNALS, startActions_);
     saveActions(CRASH_SIGNALS, startActions_);
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    addAll(blocked, caught_);
-    addAll(blocked, RESIZE_SIGNALS);
-    addAll(blocked, JOB_CONTROL_SIGNALS);
+    sigemptyset(&handled_);
+    addAll(handled_, caught_);
+    addAll(handled_, RESIZE_SIGNALS);
+    addAll(handled_, JOB_CONTROL_SIGNALS);
+    sigset_t blocked = handled_;
     // A read from the background then fails instead of stopping the process
     // in the read, where a signal sent to end it would wait, held off, for a
     // continue that only brings it back into the same read. Job control
@@ -289,14 +287,9 @@ void SignalPolicy::takePending()
 {
     sigset_t pending;
     sigpending(&pending);
-    sigset_t letThrough;
-    sigemptyset(&letThrough);
-    addAll(letThrough, caught_);
-    addAll(letThrough, RESIZE_SIGNALS);
-    addAll(letThrough, JOB_CONTROL_SIGNALS);
-    bool any = false;
-    for (int s = 1; s < NSIG && !any; ++s) any = sigismember(&letThrough, s) == 1 && sigismember(&pending, s) == 1;
-    if (!any) return;
+    sigset_t handledPending;
+    sigandset(&handledPending, &pending, &handled_);
+    if (sigisemptyset(&handledPending)) return;
     // The kernel hands what is pending to the handlers as the mask opens.
     sigset_t mask;
     sigprocmask(SIG_SETMASK, &waitMask_, &mask);

@@ -111,6 +111,7 @@ private:
     struct sigaction startActions_[NSIG] {};  // by signal number
     std::vector<char> crashStack_;            // the crash handler's own stack
     stack_t startStack_{};
+    sigset_t handled_{};  // the caught signals, WINCH, TSTP and CONT
     sigset_t startMask_{};
     sigset_t waitMask_{};
     bool released_ = false;
