@@ -9,9 +9,15 @@ std::optional<KeyTable> terminfoKeyTable(const std::string& term)
 {
     const int nowhere = open("/dev/null", O_WRONLY);
     int status = 0;
+    set_curterm(nullptr);
     const bool known = setupterm(term.c_str(), nowhere, &status) == OK;
     close(nowhere);
-    if (!known) return std::nullopt;
+    // A type the library refuses (a generic or hardcopy one) may still
+    // leave its entry read.
+    if (!known) {
+        if (cur_term != nullptr) del_curterm(cur_term);
+        return std::nullopt;
+    }
     KeyTable table = terminalKeyTable();
     del_curterm(cur_term);
     return table;
