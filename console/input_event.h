@@ -33,6 +33,7 @@ struct PasteMarkers {
 // console acts as the signal would (SIGINT, SIGQUIT, SIGTSTP).
 struct TerminalSignal {
     int signal;
+    bool discardInput = true;  // the terminal would discard the input waiting (TerminalCharacters)
     friend constexpr bool operator==(const TerminalSignal&, const TerminalSignal&) = default;
 };
 

@@ -92,7 +92,7 @@ void InputParser::take(unsigned char byte, Events& events)
         emit(grammar_.breakInto(byte), events);
         if (grammar_.atGround()) {
             if (const auto signal = signalOf(byte)) {
-                events.push_back(TerminalSignal{*signal});
+                events.push_back(TerminalSignal{*signal, terminal_.discardInput});
                 return;
             }
         }

@@ -20,8 +20,9 @@ StopResult JobControl::answer()
 {
     bool givenBack = false;
     for (;;) {
-        if (const int signal = signals_.pendingCaught()) return {StopOutcome::Ended, signal};
+        // The request first: taking it lets what is pending reach its handler.
         const JobRequest request = signals_.takeJobRequest();
+        if (const int signal = signals_.pendingCaught()) return {StopOutcome::Ended, signal};
         if (inBackground()) {
             // The shell has the terminal: nothing is written until fg.
             if (!waitForTheForeground()) return {StopOutcome::TerminalGone};

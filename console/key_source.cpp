@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,8 +46,13 @@ TerminalEvent KeySource::next()
             InputEvent event = std::move(parsed_.front());
             parsed_.pop_front();
             if (const auto* typed = std::get_if<TerminalSignal>(&event)) {
-                // As the terminal would: to the whole group, which a shell
-                // without job control that runs the program belongs to.
+                // As the terminal would: what is waiting discarded, and the
+                // signal sent to the whole group, which a shell without job
+                // control that runs the program belongs to.
+                if (typed->discardInput) {
+                    parsed_.clear();
+                    tcflush(STDIN_FILENO, TCIFLUSH);
+                }
                 kill(0, typed->signal);
                 continue;
             }

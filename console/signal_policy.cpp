@@ -103,6 +103,15 @@ extern "C" void recordJobControl(int signal)
     holdTheStop();
 }
 
+// SIGTSTP once a stop window is held: a request again, as at any other
+// time, except the one the window's own step raises, which is the stop
+// being made, not a new one (it would outlast a continue that came first).
+extern "C" void recordStopFromElsewhere(int signal, siginfo_t* info, void*)
+{
+    if (info != nullptr && info->si_code == SI_TKILL && info->si_pid == getpid()) return;
+    recordJobControl(signal);
+}
+
 // Gives the terminal back, then hands the signal to the action that was
 // there before: a sanitizer's handler, called as the kernel would, so that
 // its report of the fault is not lost; or the default, by raising it again
@@ -144,18 +153,6 @@ private:
     int signal_;
     struct sigaction saved_ {};
 };
-
-// Takes every pending `signal`, held off here; says whether there was one.
-bool discardPending(int signal)
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    const timespec now{0, 0};
-    bool any = false;
-    while (sigtimedwait(&set, nullptr, &now) == signal) any = true;
-    return any;
-}
 
 using Signals = std::span<const int>;
 using Actions = struct sigaction[NSIG];
@@ -320,12 +317,15 @@ JobRequest SignalPolicy::takeJobRequest()
 
 bool SignalPolicy::stopWindow(int signal, const std::function<void()>& step)
 {
-    // One asked for before the window opens is the stop the step makes:
-    // let through, it would stop the process once more after the continue.
-    discardPending(signal);
+    // A stop pending as the window opens stops the process at once; once
+    // it is continued, the window is held, and the step stops it no more.
     const DefaultAction byDefault(signal);
-    heldStopAction = signal == SIGTSTP ? actionOf(recordJobControl, 0, JOB_CONTROL_SIGNALS)
-                                       : actionOf(SIG_IGN, 0);
+    if (signal == SIGTSTP) {
+        heldStopAction = actionOf(nullptr, SA_SIGINFO, JOB_CONTROL_SIGNALS);
+        heldStopAction.sa_sigaction = recordStopFromElsewhere;
+    } else {
+        heldStopAction = actionOf(SIG_IGN, 0);
+    }
     // The key wait's mask less the window's signal: SIGTTOU let through
     // even where the program was started with it blocked, which would let
     // a background job set the modes without stopping it, and spin.

@@ -14,5 +14,6 @@ std::optional<unsigned char> enabled(cc_t character)
 
 TerminalCharacters terminalCharactersOf(const termios& modes)
 {
-    return {enabled(modes.c_cc[VINTR]), enabled(modes.c_cc[VQUIT]), enabled(modes.c_cc[VSUSP])};
+    return {enabled(modes.c_cc[VINTR]), enabled(modes.c_cc[VQUIT]), enabled(modes.c_cc[VSUSP]),
+            (modes.c_lflag & NOFLSH) == 0};
 }

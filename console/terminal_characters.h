@@ -12,7 +12,11 @@ struct TerminalCharacters {
     std::optional<unsigned char> interrupt;  // SIGINT, Ctrl-C as a rule
     std::optional<unsigned char> quit;       // SIGQUIT, Ctrl-\ as a rule
     std::optional<unsigned char> suspend;    // SIGTSTP, Ctrl-Z as a rule
+    // The terminal discards the input waiting when it sends one of their
+    // signals (NOFLSH not set).
+    bool discardInput = true;
 };
 
-// The characters `modes` name, _POSIX_VDISABLE read as none.
+// The characters `modes` name, _POSIX_VDISABLE read as none, and whether
+// they discard the input waiting.
 TerminalCharacters terminalCharactersOf(const termios& modes);

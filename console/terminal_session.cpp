@@ -306,6 +306,9 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
 void TerminalSession::lend()
 {
     undoAll();
+    // What was typed for the program, up to the moment the shell's modes
+    // are back, is not for the shell.
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void TerminalSession::takeBack()

@@ -78,7 +78,7 @@ public:
     void giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept;
 
     // For a stop: every change undone, the last first, as in giveBack(),
-    // for a while.
+    // for a while; what was typed ahead for the program discarded.
     void lend();
     // After a stop, or for Ctrl-L: every change made again, undone first
     // where it was not lent, which puts right whatever another program

@@ -747,6 +747,95 @@ TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
     }
 }
 
+// A second stop asked for while the terminal is being given back for a
+// first (the preloaded library delays that): Ctrl-Z typed again, or
+// SIGTSTP sent from outside. It is the same stop: one fg brings the screen
+// back.
+TEST_P(JobControl, TwoStopsInQuickSuccessionAreOne)
+{
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "Ctrl-Z twice" : "Ctrl-Z, and SIGTSTP from outside");
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/window";
+        ASSERT_TRUE(startShell(BASH));
+        ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_ENDWIN_DELAY_MS=300", mark)));
+        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        t->sendBytes("\x1a");
+        ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); })) << "never gave the terminal back";
+        if (typed)
+            t->sendBytes("\x1a");
+        else
+            ::kill(weirs, SIGTSTP);
+        ASSERT_TRUE(nextPrompt());
+        ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
+        const std::size_t from = t->output().size();
+        command("fg");
+        ASSERT_TRUE(screenBack(from)) << "one fg did not bring it back" << weirsState();
+        EXPECT_TRUE(typingGoesOn());
+        EXPECT_TRUE(endWithCtrlC());
+    }
+}
+
+// Of a stop asked for and a continue, the later counts, as the kernel's own
+// stop and continue: a continue that comes after Ctrl-Z, while the
+// terminal is being given back and before the program has stopped, leaves
+// it going on, its screen back; a storm of stops and continues sent while
+// the program holds them off counts as its last.
+TEST_P(JobControl, TheLaterOfAStopAndAContinueCounts)
+{
+    struct Case {
+        const char* name;
+        const char* window;  // the preloaded library's delay, with the signals held off
+        bool ctrlZFirst;
+        int storm;     // stop and continue pairs sent in the window
+        bool endStop;  // a last stop after them
+    };
+    const Case cases[] = {
+        {"a continue just after Ctrl-Z", "WEIRS_ENDWIN_DELAY_MS=300", true, 0, false},
+        {"a storm ending with a continue", "WEIRS_PPOLL_DELAY_MS=300", false, 50, false},
+        {"a storm ending with a stop", "WEIRS_PPOLL_DELAY_MS=300", false, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string mark = dir.path() + "/window";
+        ASSERT_TRUE(startShell(BASH));
+        ASSERT_TRUE(startWeirs(withRaceWindow(c.window, mark)));
+        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        std::filesystem::remove(mark);
+        const std::size_t from = t->output().size();
+        if (c.ctrlZFirst)
+            t->sendBytes("\x1a");
+        else
+            t->type("3");  // wakes the key wait, which then sleeps again through the window
+        ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); })) << "no window";
+        for (int i = 0; i < c.storm; ++i) {
+            ::kill(weirs, SIGTSTP);
+            ::kill(weirs, SIGCONT);
+        }
+        if (c.ctrlZFirst) ::kill(weirs, SIGCONT);
+        if (c.endStop) {
+            ::kill(weirs, SIGTSTP);
+            ASSERT_TRUE(nextPrompt());
+            EXPECT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
+            continue;
+        }
+        // Continued, it takes the terminal back and paints its screen again.
+        ASSERT_TRUE(t->waitUntil([&] { return occurrences(t->output(), TABLE_HEADING, from) > 0; }))
+            << weirsState() << t->screen();
+        EXPECT_TRUE(t->waitForRow(11, fullRow(c.ctrlZFirst ? " 12" : " 123"))) << t->screen();
+        ASSERT_TRUE(t->waitForIdle(5000ms, weirs)) << weirsState();
+        EXPECT_FALSE(stopped());
+        EXPECT_EQ(occurrences(t->output(), "prompt> ", from), 0) << "the shell saw it stop" << t->screen();
+        if (c.ctrlZFirst) {
+            EXPECT_TRUE(screenBack(from));
+            t->type("3");
+        }
+        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"))) << t->screen();
+        EXPECT_TRUE(endWithCtrlC());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(On, JobControl, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
 
 }  // namespace
