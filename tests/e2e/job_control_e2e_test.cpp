@@ -836,6 +836,33 @@ TEST_P(JobControl, TheLaterOfAStopAndAContinueCounts)
     }
 }
 
+// What was typed for the program together with Ctrl-Z, or after it while
+// the program gives the terminal back, is discarded, as the terminal
+// discards it: none of it reaches the shell.
+TEST_P(JobControl, WhatIsTypedWithCtrlZDoesNotReachTheShell)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    t->sendBytes("3\x1a" "echo LEAKED\r");
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
+    const std::size_t from = t->output().size();
+    command("echo done");
+    ASSERT_TRUE(t->waitUntil([&] { return t->output().find("done\r\n", from) != std::string::npos; }))
+        << t->screen();
+    ASSERT_TRUE(nextPrompt());
+    EXPECT_EQ(t->output().find("LEAKED\r\n"), std::string::npos) << t->screen();
+    const int bells = t->bells();
+    command("fg");
+    ASSERT_TRUE(t->waitForRow(11, fullRow(" 123"))) << "the 3 before Ctrl-Z is the program's" << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    EXPECT_EQ(t->cursorRow(), 11);
+    EXPECT_EQ(t->cursorColumn(), 5) << "what followed Ctrl-Z was typed after fg";
+    EXPECT_EQ(t->bells(), bells) << "what followed Ctrl-Z was typed after fg";
+    EXPECT_TRUE(endWithCtrlC());
+}
+
 INSTANTIATE_TEST_SUITE_P(On, JobControl, ::testing::ValuesIn(TERMINAL_CASES), terminalCaseName);
 
 }  // namespace
