@@ -90,11 +90,12 @@ void InputParser::take(unsigned char byte, Events& events)
     }
     if (!decoderPending() && grammar_.beginsKey(byte)) {
         emit(grammar_.breakInto(byte), events);
-        if (grammar_.atGround()) {
-            if (const auto signal = signalOf(byte)) {
-                events.push_back(TerminalSignal{*signal, terminal_.discardInput});
-                return;
-            }
+        if (const auto signal = signalOf(byte)) {
+            // As the terminal would, even just after an Escape, which is
+            // then a refused key of its own.
+            emit(grammar_.pause(), events);
+            events.push_back(TerminalSignal{*signal, terminal_.discardInput});
+            return;
         }
         if (lookup_.begins(byte)) {
             pending_ = static_cast<char>(byte);

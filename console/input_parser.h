@@ -30,8 +30,9 @@ constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
 // | the terminal's interrupt, quit, suspend | TerminalSignal SIGINT,       |
 // |   character (Ctrl-C, Ctrl-\, Ctrl-Z as  |   SIGQUIT, SIGTSTP           |
 // |   a rule), outside a paste and a        |                              |
-// |   sequence (one that breaks into a CSI  |                              |
-// |   or SS3 drops it)                      |                              |
+// |   string (one that breaks into a CSI    |                              |
+// |   or SS3 drops it; a lone Escape before |                              |
+// |   it is one refused key)                |                              |
 // | a string of the key table, the longest  | its key: kent Return, kbs    |
 // |   that matches (key_table.h)            |   Backspace, the keypad's    |
 // |                                         |   codes theirs, others Other |

@@ -287,7 +287,7 @@ TEST(InputParser, TheTerminalsOwnCharactersAreSignalsOutsideAPaste)
         {"quit", "\x1c", "{QUIT}"},
         {"suspend", "\x1a", "{TSTP}"},
         {"breaking into a CSI, which is dropped", "\x1b[1\x03", "{INT}"},
-        {"after a lone Escape: an Alt chord", "\x1b\x03", "x"},
+        {"after a lone Escape, which is refused", "\x1b\x03", "x{INT}"},
         {"inside a string", "\x1b]0;\x03\x1a\a", "x"},
         {"after a character begun", "\xc3\x1a", "x{TSTP}"},
         {"inside a paste", "\x1b[200~\x03\x1b[201~\x03", "P(^C){INT}"},
