@@ -860,6 +860,51 @@ TEST_P(JobControl, WhatIsTypedWithCtrlZDoesNotReachTheShell)
     EXPECT_EQ(t->cursorRow(), 11);
     EXPECT_EQ(t->cursorColumn(), 5) << "what followed Ctrl-Z was typed after fg";
     EXPECT_EQ(t->bells(), bells) << "what followed Ctrl-Z was typed after fg";
+// The terminal resized while the program is stopped: the shell has the
+// terminal then, and the resize's signal goes to the shell alone. At fg
+// the screen is shown at the size the terminal has then: the notice on one
+// too small (keys refused), the screen again on one large enough.
+TEST_P(JobControl, AResizeWhileStoppedIsSeenAtFg)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    ASSERT_TRUE(suspend());
+    t->resize(20, 70);
+    command("fg");
+    EXPECT_TRUE(t->waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20")) << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    const int bells = t->bells();
+    t->type("9");
+    EXPECT_TRUE(t->waitForBells(bells + 1)) << "keys are refused while too small" << t->screen();
+    ASSERT_TRUE(suspend());
+    t->resize(GetParam().rows, 80);
+    const std::size_t from = t->output().size();
+    command("fg");
+    EXPECT_TRUE(screenBack(from));
+    EXPECT_TRUE(typingGoesOn());
+    EXPECT_TRUE(endWithCtrlC());
+}
+
+// Under a shell without job control that a job-control shell started (a
+// wrapper script, `sh -c`), Ctrl-Z stops the whole job, the sh with it; the
+// program gives the terminal back before the job counts as stopped, so the
+// shell's report and prompt are on the shell's own screen, and one fg
+// brings the program back. The preloaded library sleeps before endwin as
+// the terminal is given back: a sh stopped by the same Ctrl-Z at once lets
+// the shell take the terminal meanwhile.
+TEST_P(JobControl, CtrlZUnderAShellWithoutJobControlGivesTheTerminalBackFirst)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs("sh -c 'LD_PRELOAD=" RACE_WINDOWS_LIBRARY
+                           " WEIRS_ENDWIN_DELAY_MS=300 ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\";"
+                           " echo status $?'"));
+    ASSERT_TRUE(suspend());
+    EXPECT_TRUE(t->waitForText("Stopped")) << "the shell's report is not on its screen" << t->screen();
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+    const std::size_t from = t->output().size();
+    command("fg");
+    ASSERT_TRUE(screenBack(from)) << weirsState();
+    EXPECT_TRUE(typingGoesOn());
     EXPECT_TRUE(endWithCtrlC());
 }
 
