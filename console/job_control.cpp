@@ -46,7 +46,10 @@ StopResult JobControl::answer()
 
 bool JobControl::stop()
 {
-    return signals_.stopWindow(SIGTSTP, [] { raise(SIGTSTP); });
+    // The whole group, as the terminal's own Ctrl-Z: a shell without job
+    // control that runs the program stops with it, and its parent, a shell
+    // with job control, sees the job stopped.
+    return signals_.stopWindow(SIGTSTP, [] { kill(0, SIGTSTP); });
 }
 
 bool JobControl::waitForTheForeground()

@@ -48,12 +48,18 @@ TerminalEvent KeySource::next()
             if (const auto* typed = std::get_if<TerminalSignal>(&event)) {
                 // As the terminal would: what is waiting discarded, and the
                 // signal sent to the whole group, which a shell without job
-                // control that runs the program belongs to.
+                // control that runs the program belongs to. Ctrl-Z to the
+                // program alone: job control stops the group once the
+                // terminal is given back, so that the shell does not take
+                // it back before then.
                 if (typed->discardInput) {
                     parsed_.clear();
                     tcflush(STDIN_FILENO, TCIFLUSH);
                 }
-                kill(0, typed->signal);
+                if (typed->signal == SIGTSTP)
+                    raise(SIGTSTP);
+                else
+                    kill(0, typed->signal);
                 continue;
             }
             if (auto* paste = std::get_if<Paste>(&event)) return std::move(*paste);

@@ -83,18 +83,29 @@ void PadScreen::show()
 
 void PadScreen::showResized()
 {
-    // Curses reads no keys here, so it learns of a resize only from us.
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
+    takeTerminalSize();
     fullRedraw_ = true;
     show();
 }
 
 void PadScreen::repaint()
 {
+    // The terminal may have been resized while another program had it:
+    // its signal then went to that program.
+    takeTerminalSize();
     clearok(curscr, TRUE);
     show();
+}
+
+// Curses reads no keys here, so it learns of a resize only from us.
+void PadScreen::takeTerminalSize()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+        resizeterm(size.ws_row, size.ws_col);
+        fullRedraw_ = true;
+    }
 }
 
 std::vector<std::string> PadScreen::rows() const

@@ -35,14 +35,17 @@ public:
     // After a resize: curses told the terminal's new size, and everything
     // painted again.
     void showResized();
-    // Everything again, on a terminal whose screen others may have written
-    // over: after a stop, or Ctrl-L.
+    // Everything again, at the terminal's size, on a terminal whose screen
+    // others may have written over: after a stop, or Ctrl-L.
     void repaint();
     bool tooSmall() const;
     // Rows 1 to 24 as text, for what is left on the terminal.
     std::vector<std::string> rows() const;
 
 private:
+    // Tells curses the terminal's size where it has changed.
+    void takeTerminalSize();
+
     _win_st* pad_ = nullptr;
     int row_ = 0;
     int column_ = 0;

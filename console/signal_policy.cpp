@@ -104,11 +104,12 @@ extern "C" void recordJobControl(int signal)
 }
 
 // SIGTSTP once a stop window is held: a request again, as at any other
-// time, except the one the window's own step raises, which is the stop
+// time, except the one the window's own step sends, which is the stop
 // being made, not a new one (it would outlast a continue that came first).
 extern "C" void recordStopFromElsewhere(int signal, siginfo_t* info, void*)
 {
-    if (info != nullptr && info->si_code == SI_TKILL && info->si_pid == getpid()) return;
+    if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_TKILL) && info->si_pid == getpid())
+        return;
     recordJobControl(signal);
 }
 

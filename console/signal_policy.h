@@ -95,7 +95,7 @@ public:
     bool jobRequested() const;
     // The later of the two, answered once; what is pending is taken first.
     JobRequest takeJobRequest();
-    // Runs `step`, which may stop the process by `signal` (raising TSTP, or
+    // Runs `step`, which may stop the process by `signal` (sending TSTP, or
     // touching the terminal from the background: TTOU), with that signal at
     // its default action and let through together with everything the key
     // wait lets through. A signal handled in the window (a terminating one,

@@ -860,6 +860,9 @@ TEST_P(JobControl, WhatIsTypedWithCtrlZDoesNotReachTheShell)
     EXPECT_EQ(t->cursorRow(), 11);
     EXPECT_EQ(t->cursorColumn(), 5) << "what followed Ctrl-Z was typed after fg";
     EXPECT_EQ(t->bells(), bells) << "what followed Ctrl-Z was typed after fg";
+    EXPECT_TRUE(endWithCtrlC());
+}
+
 // The terminal resized while the program is stopped: the shell has the
 // terminal then, and the resize's signal goes to the shell alone. At fg
 // the screen is shown at the size the terminal has then: the notice on one
