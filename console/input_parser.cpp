@@ -26,6 +26,15 @@ InputParser::InputParser(const KeyTable& table, const PasteMarkers& paste, Termi
       escapeDelay_(escapeDelay),
       characterSet_(characters)
 {
+    // For each length of the end marker matched, the longest part of it that
+    // is also its beginning: where the match goes on after a byte that
+    // breaks it.
+    endBorder_.assign(pasteEnd_.size(), 0);
+    for (std::size_t i = 1, border = 0; i < pasteEnd_.size(); ++i) {
+        while (border > 0 && pasteEnd_[i] != pasteEnd_[border]) border = endBorder_[border - 1];
+        if (pasteEnd_[i] == pasteEnd_[border]) ++border;
+        endBorder_[i] = border;
+    }
 }
 
 std::vector<InputEvent> InputParser::feed(std::string_view bytes, Clock::time_point when)
@@ -221,20 +230,17 @@ std::size_t InputParser::takePasted(std::string_view bytes, Events& events)
 // known to be content.
 void InputParser::pasteByte(unsigned char byte, Events& events)
 {
-    if (static_cast<unsigned char>(pasteEnd_[endMatched_]) == byte) {
-        if (++endMatched_ == pasteEnd_.size()) endPaste(true, events);
-        return;
-    }
-    if (endMatched_ == 0) {
-        pasteContent(byte);
-        return;
-    }
-    std::string held = pasteEnd_.substr(0, endMatched_);
-    held += static_cast<char>(byte);
-    std::size_t start = 0;
-    while (start < held.size() && !std::string_view(pasteEnd_).starts_with(std::string_view(held).substr(start)))
-        pasteContent(static_cast<unsigned char>(held[start++]));
-    endMatched_ = held.size() - start;
+    const auto at = [this](std::size_t i) { return static_cast<unsigned char>(pasteEnd_[i]); };
+    // What is held is the marker's first endMatched_ bytes and `byte`: the
+    // longest end of that which may still begin the marker stays held, and
+    // what goes before it is content.
+    std::size_t matched = endMatched_;
+    while (matched > 0 && at(matched) != byte) matched = endBorder_[matched - 1];
+    if (at(matched) == byte) ++matched;
+    const std::size_t released = endMatched_ + 1 - matched;
+    for (std::size_t i = 0; i < released; ++i) pasteContent(i < endMatched_ ? at(i) : byte);
+    endMatched_ = matched;
+    if (endMatched_ == pasteEnd_.size()) endPaste(true, events);
 }
 
 void InputParser::pasteContent(unsigned char byte)

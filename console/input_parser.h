@@ -123,5 +123,6 @@ private:
     bool inPaste_ = false;
     Paste paste_;
     std::size_t endMatched_ = 0;  // bytes of the end marker read, held back
+    std::vector<std::size_t> endBorder_;  // by bytes matched less one: where a broken match goes on
     std::optional<Clock::time_point> lastByte_;
 };

@@ -266,6 +266,19 @@ TEST(InputParser, APasteIsReadToItsEndMarker)
     expectEvents(cases, xtermLikeTable(), XTERM_PASTE);
 }
 
+// An end marker whose beginning comes again inside it (no terminal's
+// does, but the terminal database could name one): a match broken off goes
+// on from the part that may still begin it.
+TEST(InputParser, AnEndMarkerThatRepeatsItsBeginningStillEndsThePaste)
+{
+    const Case cases[] = {
+        {"its first byte once too often", "\x1b[200~zzzy5", "P(z)5"},
+        {"broken off, then whole", "\x1b[200~zzxzzy", "P(zzx)"},
+        {"split across reads", "\x1b[200~z|zz|y", "P(z)"},
+    };
+    expectEvents(cases, xtermLikeTable(), PasteMarkers{U"\x1b[200~", U"zzy"});
+}
+
 TEST(InputParser, APasteLongerThanItsRoomIsNotWhole)
 {
     InputParser parser(xtermLikeTable(), XTERM_PASTE, USUAL_CHARACTERS, ESCAPE_DELAY, CharacterSet::Utf8);
