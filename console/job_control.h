@@ -23,8 +23,9 @@ struct StopResult {
 //
 // | what came                        | what answer() does                         |
 // |----------------------------------|--------------------------------------------|
-// | Ctrl-Z, in the foreground        | gives the terminal back, stops (TSTP);     |
-// |                                  | once continued, as below                   |
+// | Ctrl-Z, in the foreground        | gives the terminal back, then stops the    |
+// |                                  | program's group (TSTP), as the terminal's  |
+// |                                  | own Ctrl-Z would; once continued, as below |
 // | Ctrl-Z where nothing can resume  | nothing: NotStoppable, before the screen   |
 // |   the program (no job-control    |   goes where that can be told; otherwise   |
 // |   shell: the group is orphaned)  |   the kernel discards the stop: NotStopped |

@@ -30,9 +30,10 @@ using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, JobControlDue, 
 // restarted, whatever SA_RESTART says. Reads never wait (VMIN and VTIME
 // are 0) and take what is waiting in blocks; every turn takes what is
 // pending first, so that input that keeps coming never holds a signal
-// back. The terminal's own interrupt, quit and suspend characters, typed,
-// are sent to the program's process group as the terminal would send
-// their signals.
+// back. The terminal's own interrupt and quit characters, typed, are sent
+// to the program's process group as the terminal would send their
+// signals, what is waiting discarded; its suspend character goes to job
+// control, which stops the group once the terminal is given back.
 class KeySource {
 public:
     KeySource(SignalPolicy& signals, const JobControl& jobs, InputParser parser);
