@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/capability.h"
 #include "console/input_event.h"
 #include "console/key_meanings.h"
 
@@ -14,13 +15,6 @@ namespace {
 // Curses numbers the extended keys it finds after KEY_MAX; no terminal
 // type has this many.
 constexpr int LAST_KEY_CODE = KEY_MAX + 1024;
-
-std::string_view stringCapability(const char* name)
-{
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
-}
 
 // The names of the terminal's key capabilities: the standard ones, and
 // the extended ones of this terminal type.
@@ -74,10 +68,10 @@ KeyTable terminalKeyTable()
     KeyTable table;
     addKeybound(table);
     for (const std::string& name : keyCapabilityNames())
-        if (name != "kmous") add(table, stringCapability(name.c_str()), {});
-    add(table, stringCapability("kent"), {Key::Kind::Return});
-    add(table, stringCapability("kbs"), {Key::Kind::Backspace});
-    if (const auto mouse = stringCapability("kmous"); !mouse.empty()) table.mousePrefix = mouse;
+        if (name != "kmous") add(table, capability(name.c_str()), {});
+    add(table, capability("kent"), {Key::Kind::Return});
+    add(table, capability("kbs"), {Key::Kind::Backspace});
+    if (const auto mouse = capability("kmous"); !mouse.empty()) table.mousePrefix = mouse;
     for (const auto& code : KEYPAD_CODES) add(table, std::string{'\033', 'O', code.code}, code.key);
     return table;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "console/capability.h"
 #include "console/console_errors.h"
 #include "console/escape_delay.h"
 #include "console/key_table.h"
@@ -65,14 +66,6 @@ void checkTerminal()
                                 (outputAlias || isControllingTerminal(STDOUT_FILENO))
                           : input.st_rdev == output.st_rdev;
     if (!same) throw std::runtime_error("standard input and output must be the same terminal");
-}
-
-// A capability of the terminal, or empty when it has none.
-std::string_view capability(const char* name)
-{
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
 }
 
 // The terminal type, checked before curses writes anything: known to the
