@@ -8,8 +8,8 @@
 #include "app/weir_table.h"
 #include "console/console_errors.h"
 #include "console/curses_console.h"
-#include "console/printable.h"
-#include "console/signal_policy.h"
+#include "console/terminal/printable.h"
+#include "console/terminal/signal_policy.h"
 
 #ifndef WEIRS_VERSION
 #error "WEIRS_VERSION must be the project's version"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/megabyte.h"
-#include "console/input_parser.h"
+#include "console/input/input_parser.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key.h"
+#include "console/input/key.h"
 
 // The text console of 80 columns by 25 rows the dialogue talks to. Rows and
 // columns are 1-based, row first.

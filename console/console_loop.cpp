@@ -3,10 +3,10 @@
 #include <curses.h>
 
 #include "console/console_errors.h"
-#include "console/job_control.h"
-#include "console/key_source.h"
-#include "console/pad_screen.h"
-#include "console/terminal_session.h"
+#include "console/terminal/job_control.h"
+#include "console/input/key_source.h"
+#include "console/screen/pad_screen.h"
+#include "console/terminal/terminal_session.h"
 
 ConsoleLoop::ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys)
     : session_(session), screen_(screen), jobs_(jobs), keys_(keys)

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "console/input_event.h"
-#include "console/key.h"
+#include "console/input/input_event.h"
+#include "console/input/key.h"
 
 class JobControl;
 class KeySource;

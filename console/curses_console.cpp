@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "console/console_loop.h"
-#include "console/job_control.h"
-#include "console/key_source.h"
-#include "console/number_entry.h"
-#include "console/pad_screen.h"
-#include "console/start_program.h"
-#include "console/terminal_session.h"
+#include "console/terminal/job_control.h"
+#include "console/input/key_source.h"
+#include "console/entry/number_entry.h"
+#include "console/screen/pad_screen.h"
+#include "console/terminal/start_program.h"
+#include "console/terminal/terminal_session.h"
 
 struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last

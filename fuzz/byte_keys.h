@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/key.h"
+#include "console/input/key.h"
 
 // The key one byte of fuzzing input stands for: CR is Return, DEL and Ctrl-H
 // Backspace, the space Space, printable ASCII that character; every other

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "console/input_parser.h"
+#include "console/input/input_parser.h"
 #include "fuzz/property_check.h"
 
 namespace {

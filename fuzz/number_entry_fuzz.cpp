@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_entry.h"
+#include "console/entry/number_entry.h"
 #include "fuzz/byte_keys.h"
 #include "fuzz/property_check.h"
 

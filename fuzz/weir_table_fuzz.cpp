@@ -17,7 +17,7 @@
 
 #include "app/weir_table.h"
 #include "console/console.h"
-#include "console/number_entry.h"
+#include "console/entry/number_entry.h"
 #include "fuzz/byte_keys.h"
 #include "fuzz/property_check.h"
 #include "testing/expected_screen.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/number_entry.h"
+#include "console/entry/number_entry.h"
 
 // A console for the dialogue's tests: an 80 x 25 character screen, the
 // cursor, and a script of what the user types. Each number entry takes the

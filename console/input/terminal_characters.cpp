@@ -1,0 +1,19 @@
+#include "console/input/terminal_characters.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::optional<unsigned char> enabled(cc_t character)
+{
+    if (character == _POSIX_VDISABLE) return std::nullopt;
+    return static_cast<unsigned char>(character);
+}
+
+}  // namespace
+
+TerminalCharacters terminalCharactersOf(const termios& modes)
+{
+    return {enabled(modes.c_cc[VINTR]), enabled(modes.c_cc[VQUIT]), enabled(modes.c_cc[VSUSP]),
+            (modes.c_lflag & NOFLSH) == 0};
+}

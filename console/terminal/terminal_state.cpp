@@ -1,0 +1,26 @@
+#include "console/terminal/terminal_state.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+bool inBackground()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
+}
+
+bool terminalThere()
+{
+    termios modes{};
+    return tcgetattr(STDIN_FILENO, &modes) == 0;
+}
+
+ForegroundProbe probeForeground()
+{
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return ForegroundProbe::Refused;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) return ForegroundProbe::Foreground;
+    return errno == EINTR ? ForegroundProbe::Interrupted : ForegroundProbe::Refused;
+}
