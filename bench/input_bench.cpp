@@ -31,7 +31,7 @@ void parse(benchmark::State& state, const std::string& bytes)
 {
     const KeyTable table = benchTable();
     for (auto _ : state) {
-        InputParser parser(table, {U"\x1b[200~", U"\x1b[201~"}, {0x03, 0x1c, 0x1a}, std::chrono::milliseconds(25),
+        InputParser parser(table, {"\x1b[200~", "\x1b[201~"}, {0x03, 0x1c, 0x1a}, std::chrono::milliseconds(25),
                            CharacterSet::Utf8);
         auto events = parser.feed(bytes, InputParser::Clock::time_point{});
         benchmark::DoNotOptimize(events.data());

@@ -32,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = InputParser::Clock;
 constexpr std::chrono::milliseconds ESCAPE_DELAY{25};
-const PasteMarkers XTERM_PASTE{U"\x1b[200~", U"\x1b[201~"};
+const PasteMarkers XTERM_PASTE{"\x1b[200~", "\x1b[201~"};
 constexpr std::string_view PASTE_START = "\x1b[200~";
 constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr unsigned char SIGNAL_CHARACTERS[] = {0x03, 0x1c, 0x1a};

@@ -25,8 +25,8 @@ constexpr std::size_t PASTE_ROOM = 256;
 // The markers around a paste, as the terminal sends them; empty when the
 // terminal has no bracketed paste.
 struct PasteMarkers {
-    std::u32string start;
-    std::u32string end;
+    std::string start;
+    std::string end;
 };
 
 // The terminal's own interrupt, quit or suspend character, typed: the

@@ -1,279 +1,293 @@
 #include "console/input/input_parser.h"
 
-#include <csignal>
 #include <cstring>
+#include <utility>
+
+#include "console/input/ecma48.h"
+
+using namespace ecma48;
 
 namespace {
 
-// What bytes that are no character of the locale are read as: one refused key.
-constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
-
-std::string asBytes(std::u32string_view marker)
-{
-    std::string bytes;
-    for (const char32_t c : marker) bytes += static_cast<char>(c);
-    return bytes;
-}
+constexpr Key REFUSED{Key::Kind::Other};
+// The old mouse report: ESC [ M, then button, column and row, a byte each.
+constexpr int MOUSE_REPORT_BYTES = 3;
 
 }  // namespace
 
 InputParser::InputParser(const KeyTable& table, const PasteMarkers& paste, TerminalCharacters terminal,
                          std::chrono::milliseconds escapeDelay, CharacterSet characters)
-    : lookup_(table, paste.end.empty() ? std::string() : asBytes(paste.start)),
-      grammar_(mouseReportAfter(table.mousePrefix)),
-      pasteEnd_(paste.start.empty() ? std::string() : asBytes(paste.end)),
+    : lookup_(table, paste.end.empty() ? std::string() : paste.start),
+      paste_(paste.start.empty() ? std::string() : paste.end, characters),
       terminal_(terminal),
       escapeDelay_(escapeDelay),
-      characterSet_(characters)
+      decoder_(characters),
+      mouse_(mouseReportAfter(table.mousePrefix))
 {
-    // For each length of the end marker matched, the longest part of it that
-    // is also its beginning: where the match goes on after a byte that
-    // breaks it.
-    endBorder_.assign(pasteEnd_.size(), 0);
-    for (std::size_t i = 1, border = 0; i < pasteEnd_.size(); ++i) {
-        while (border > 0 && pasteEnd_[i] != pasteEnd_[border]) border = endBorder_[border - 1];
-        if (pasteEnd_[i] == pasteEnd_[border]) ++border;
-        endBorder_[i] = border;
-    }
 }
 
 std::vector<InputEvent> InputParser::feed(std::string_view bytes, Clock::time_point when)
 {
-    Events events;
-    if (bytes.empty()) return events;
-    if (const auto due = deadline(); due && when >= *due) events = expire(when);
+    if (bytes.empty()) return {};
     lastByte_ = when;
     for (std::size_t i = 0; i < bytes.size();) {
-        if (inPaste_) {
-            i += takePasted(bytes.substr(i), events);
-            continue;
+        if (state_ == State::Paste) {
+            pasted(bytes, i);
+        } else {
+            step(static_cast<unsigned char>(bytes[i]));
+            ++i;
         }
-        take(static_cast<unsigned char>(bytes[i]), events);
-        ++i;
     }
-    if (pending_.empty() && !inPaste_) emit(grammar_.idle(), events);
-    return events;
+    // rxvt ends its shifted keys in '$' (ESC [ 3 $): a sequence that stops
+    // after an intermediate byte at the end of a read has ended.
+    if (state_ == State::CsiIntermediate) end(REFUSED);
+    return std::exchange(out_, {});
 }
 
 std::optional<InputParser::Clock::time_point> InputParser::deadline() const
 {
-    if (!lastByte_) return std::nullopt;
-    if (inPaste_) return *lastByte_ + PASTE_SILENCE;
-    if (!pending_.empty() || decoderPending() || grammar_.inSequence()) return *lastByte_ + escapeDelay_;
-    return std::nullopt;
+    if (!lastByte_ || state_ == State::Ground) return std::nullopt;
+    return *lastByte_ + (state_ == State::Paste ? PASTE_SILENCE : escapeDelay_);
 }
 
 std::vector<InputEvent> InputParser::expire(Clock::time_point now)
 {
-    Events events;
     const auto due = deadline();
-    if (!due || now < *due) return events;
-    if (inPaste_) {
-        endPaste(false, events);
-        return events;
+    if (!due || now < *due) return {};
+    if (state_ == State::Paste) {
+        endPaste(false);  // cut off
+    } else {
+        if (state_ == State::KeyString) resolveHeld(true);
+        if (state_ == State::Character) {
+            decoder_.reset();  // a character begun and never ended
+            character(REPLACEMENT_CHARACTER);
+        }
+        // Whatever is begun still, unless the table's string was the paste's start marker.
+        if (state_ != State::Ground && state_ != State::Paste) end(REFUSED);
     }
-    if (!pending_.empty()) resolvePending(true, events);
-    if (inPaste_) return events;  // the start marker was all that had come
-    if (decoderPending()) {
-        resetDecoder();  // a character begun and never ended
-        emit(grammar_.character(REPLACEMENT_CHARACTER), events);
-    }
-    emit(grammar_.pause(), events);
-    return events;
+    return std::exchange(out_, {});
 }
 
-void InputParser::take(unsigned char byte, Events& events)
+// One byte's way: by what the terminal is sending.
+void InputParser::step(unsigned char byte)
 {
-    if (inPaste_) {
-        pasteByte(byte, events);
+    switch (state_) {
+    case State::Ground:
+    case State::Escape:
+        keyStart(byte);
         return;
-    }
-    if (!pending_.empty()) {
-        pending_ += static_cast<char>(byte);
-        resolvePending(false, events);
+    case State::KeyString:
+        held_ += static_cast<char>(byte);
+        resolveHeld(false);
         return;
-    }
-    if (grammar_.takesBytes()) {
-        emit(grammar_.character(byte), events);
+    case State::RawBytes:
+        if (--bytesLeft_ == 0) end(REFUSED);
         return;
-    }
-    if (!decoderPending() && grammar_.beginsKey(byte)) {
-        emit(grammar_.breakInto(byte), events);
-        if (const auto signal = signalOf(byte)) {
-            // As the terminal would, even just after an Escape, which is
-            // then a refused key of its own.
-            emit(grammar_.pause(), events);
-            events.push_back(TerminalSignal{*signal, terminal_.discardInput});
+    case State::Csi:
+    case State::CsiParameters:
+    case State::CsiIntermediate:
+    case State::Ss3:
+    case State::Ss3Parameters:
+        if (isSequenceCharacter(byte)) {
+            state_ == State::Ss3 || state_ == State::Ss3Parameters ? ss3(byte) : csi(byte);
             return;
         }
-        if (lookup_.begins(byte)) {
-            pending_ = static_cast<char>(byte);
-            resolvePending(false, events);
-            return;
-        }
+        // No sequence holds it: an Escape begins a new one, and anything
+        // else is read as a key of its own, the sequence dropped.
+        state_ = State::Ground;
+        if (byte == ESCAPE) out_.emplace_back(REFUSED);
+        keyStart(byte);
+        return;
+    case State::Character:
+    case State::String:
+    case State::StringEscape: {
+        // What was begun and broken off is one refused character (content,
+        // in a string); the byte may begin one of its own, or a key.
+        bool readAgain = false;
+        if (const auto c = decoder_.decode(byte, readAgain)) state_ == State::Character ? character(*c) : string(*c);
+        if (readAgain) step(byte);
+        return;
     }
-    decode(byte, events);
+    case State::Paste:  // fed a byte at a time only after the start marker's string
+        std::size_t at = 0;
+        pasted(std::string_view(reinterpret_cast<const char*>(&byte), 1), at);
+        return;
+    }
 }
 
-void InputParser::resolvePending(bool final, Events& events)
+// Where a key may begin: at ground, or after a lone Escape.
+void InputParser::keyStart(unsigned char byte)
 {
-    for (;;) {
-        if (!final && lookup_.continues(pending_)) return;
-        const std::string bytes = std::move(pending_);
-        pending_.clear();
+    if (const auto signal = terminal_.signalOf(byte)) {
+        // As the terminal would, even just after an Escape, which is then
+        // a refused key of its own.
+        if (state_ == State::Escape) end(REFUSED);
+        out_.push_back(TerminalSignal{*signal, terminal_.discardInput});
+        return;
+    }
+    if (lookup_.begins(byte)) {
+        afterEscape_ = state_ == State::Escape;
+        state_ = State::KeyString;
+        held_.assign(1, static_cast<char>(byte));
+        resolveHeld(false);
+        return;
+    }
+    notInTable(byte);
+}
+
+// A byte at ground or after an Escape that begins no string of the table.
+void InputParser::notInTable(unsigned char byte)
+{
+    bool readAgain = false;  // never: no character is begun here
+    if (const auto c = decoder_.decode(byte, readAgain)) {
+        character(*c);
+    } else {
+        afterEscape_ = state_ == State::Escape;
+        state_ = State::Character;
+    }
+}
+
+// A whole character where a key may begin.
+void InputParser::character(char32_t c)
+{
+    if (state_ == State::Character) state_ = afterEscape_ ? State::Escape : State::Ground;
+    if (state_ == State::Escape) {
+        escaped(c);
+        return;
+    }
+    switch (c) {
+    case ESCAPE:
+        state_ = State::Escape;
+        return;
+    case C1_CSI:
+        state_ = State::Csi;
+        return;
+    case C1_SS3:
+        state_ = State::Ss3;
+        return;
+    case CTRL_L:
+        out_.emplace_back(Repaint{});
+        return;
+    default:
+        if (isC1String(c)) {
+            state_ = State::String;
+            return;
+        }
+        out_.emplace_back(keyOfCharacter(c));
+    }
+}
+
+// The character after a lone Escape.
+void InputParser::escaped(char32_t c)
+{
+    if (c == '[') {
+        state_ = State::Csi;
+    } else if (c == 'O') {
+        state_ = State::Ss3;
+    } else if (startsString(c)) {
+        state_ = State::String;
+    } else if (c == ESCAPE) {
+        out_.emplace_back(REFUSED);  // and the second Escape is begun
+    } else {
+        end(REFUSED);  // an Alt chord
+    }
+}
+
+void InputParser::csi(char32_t c)
+{
+    if (state_ == State::Csi && c == 'M') return rawBytes(MOUSE_REPORT_BYTES);
+    if (state_ == State::Csi && c == '[') return rawBytes(1);  // the Linux console's F1 to F5: ESC [ [ and a letter
+    if (isParameter(c) && state_ != State::CsiIntermediate) {
+        state_ = State::CsiParameters;
+    } else if (isIntermediate(c)) {
+        state_ = State::CsiIntermediate;
+    } else {
+        end(REFUSED);  // the final byte, 0x40-0x7E
+    }
+}
+
+void InputParser::ss3(char32_t c)
+{
+    if (isParameter(c)) {  // a modifier, as older terminals send it: ESC O 5 C
+        state_ = State::Ss3Parameters;
+    } else {
+        end(state_ == State::Ss3 ? keyOfKeypadCode(c) : REFUSED);
+    }
+}
+
+void InputParser::string(char32_t c)
+{
+    if (state_ == State::StringEscape) {
+        if (c == '\\') return end(REFUSED);  // ESC \, the string terminator
+        if (c != ESCAPE) state_ = State::String;
+        return;
+    }
+    if (c == BELL || c == C1_ST) return end(REFUSED);
+    if (c == ESCAPE) state_ = State::StringEscape;
+}
+
+// The table's string begun in held_: waits while a longer string may
+// follow, unless `final`, then takes the longest that matches.
+void InputParser::resolveHeld(bool final)
+{
+    while (state_ == State::KeyString) {
+        if (!final && lookup_.continues(held_)) return;
+        const std::string bytes = std::move(held_);
+        held_.clear();
+        state_ = afterEscape_ ? State::Escape : State::Ground;
         std::size_t used = 1;
         if (const KeyLookup::Entry* entry = lookup_.longestMatch(bytes)) {
             used = entry->bytes.size();
-            meaningOf(*entry, events);
+            tableEntry(*entry);
         } else {
-            decode(static_cast<unsigned char>(bytes.front()), events);  // no table's string: the grammar's
+            notInTable(static_cast<unsigned char>(bytes.front()));
         }
         // What followed is read afresh: it may begin a string of its own.
-        for (std::size_t i = used; i < bytes.size(); ++i) take(static_cast<unsigned char>(bytes[i]), events);
-        if (!final || pending_.empty()) return;
+        for (std::size_t i = used; i < bytes.size(); ++i) step(static_cast<unsigned char>(bytes[i]));
+        if (!final) return;
     }
 }
 
-void InputParser::meaningOf(const KeyLookup::Entry& entry, Events& events)
+void InputParser::tableEntry(const KeyLookup::Entry& entry)
 {
     switch (entry.meaning) {
     case KeyLookup::Meaning::Key:
-        emit(grammar_.tableKey(entry.key), events);
-        break;
-    case KeyLookup::Meaning::MousePrefix:
-        grammar_.mouseReport();
-        break;
+        end(state_ == State::Ground ? entry.key : REFUSED);  // after an Escape, an Alt chord
+        return;
+    case KeyLookup::Meaning::MousePrefix:  // an Escape before it is dropped
+        if (mouse_ == MouseReport::ThreeBytes)
+            rawBytes(MOUSE_REPORT_BYTES);
+        else
+            state_ = State::CsiParameters;
+        return;
     case KeyLookup::Meaning::PasteStart:
-        emit(grammar_.pasteStart(), events);
-        inPaste_ = true;
-        paste_ = {};
-        endMatched_ = 0;
-        break;
-    }
-}
-
-void InputParser::decode(unsigned char byte, Events& events)
-{
-    const auto [c, readAgain] = decoded(byte);
-    if (c) emit(grammar_.character(*c), events);
-    if (readAgain) take(byte, events);  // it may begin a character, or a key, of its own
-}
-
-InputParser::Decoded InputParser::decoded(unsigned char byte)
-{
-    const bool begun = decoderPending();
-    char32_t c = 0;
-    switch (decodeStep(byte, c)) {
-    case CharacterDecoder::Result::Incomplete:
-        break;
-    case CharacterDecoder::Result::Invalid:
-        return {REPLACEMENT_CHARACTER, begun};
-    case CharacterDecoder::Result::Character:
-        return {c, false};
-    }
-    return {};
-}
-
-CharacterDecoder::Result InputParser::decodeStep(unsigned char byte, char32_t& c)
-{
-    return characterSet_ == CharacterSet::Utf8 ? utf8Decoder_.take(byte, c) : localeDecoder_.take(byte, c);
-}
-
-bool InputParser::decoderPending() const
-{
-    return characterSet_ == CharacterSet::Utf8 ? utf8Decoder_.pending() : localeDecoder_.pending();
-}
-
-void InputParser::resetDecoder()
-{
-    utf8Decoder_.reset();
-    localeDecoder_.reset();
-}
-
-std::optional<int> InputParser::signalOf(unsigned char byte) const
-{
-    if (terminal_.interrupt == byte) return SIGINT;
-    if (terminal_.quit == byte) return SIGQUIT;
-    if (terminal_.suspend == byte) return SIGTSTP;
-    return std::nullopt;
-}
-
-void InputParser::emit(const std::optional<SequenceEvent>& event, Events& events)
-{
-    if (event) std::visit([&](const auto& e) { events.emplace_back(e); }, *event);
-}
-
-std::size_t InputParser::takePasted(std::string_view bytes, Events& events)
-{
-    if (endMatched_ > 0) {
-        pasteByte(static_cast<unsigned char>(bytes.front()), events);
-        return 1;
-    }
-    // Up to where the end marker may begin, everything is content; once the
-    // paste is past its room, there is no need to decode it.
-    const void* found = std::memchr(bytes.data(), pasteEnd_.front(), bytes.size());
-    const std::size_t content =
-        found == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    for (std::size_t i = 0; i < content; ++i) {
-        if (paste_.text.size() >= PASTE_ROOM) {
-            paste_.whole = false;
-            break;
-        }
-        pasteContent(static_cast<unsigned char>(bytes[i]));
-    }
-    if (content == bytes.size()) return content;
-    pasteByte(static_cast<unsigned char>(bytes[content]), events);
-    return content + 1;
-}
-
-// The bytes that may be the end marker are held back until they are
-// known to be content.
-void InputParser::pasteByte(unsigned char byte, Events& events)
-{
-    const auto at = [this](std::size_t i) { return static_cast<unsigned char>(pasteEnd_[i]); };
-    // What is held is the marker's first endMatched_ bytes and `byte`: the
-    // longest end of that which may still begin the marker stays held, and
-    // what goes before it is content.
-    std::size_t matched = endMatched_;
-    while (matched > 0 && at(matched) != byte) matched = endBorder_[matched - 1];
-    if (at(matched) == byte) ++matched;
-    const std::size_t released = endMatched_ + 1 - matched;
-    for (std::size_t i = 0; i < released; ++i) pasteContent(i < endMatched_ ? at(i) : byte);
-    endMatched_ = matched;
-    if (endMatched_ == pasteEnd_.size()) endPaste(true, events);
-}
-
-void InputParser::pasteContent(unsigned char byte)
-{
-    if (paste_.text.size() >= PASTE_ROOM) {
-        paste_.whole = false;
+        if (state_ == State::Escape) out_.emplace_back(REFUSED);
+        state_ = State::Paste;
         return;
     }
-    const auto [c, readAgain] = decoded(byte);
-    if (c) pasteCharacter(*c);
-    if (readAgain) pasteContent(byte);
 }
 
-void InputParser::pasteCharacter(char32_t c)
+void InputParser::end(Key key)
 {
-    if (paste_.text.size() < PASTE_ROOM)
-        paste_.text += c;
-    else
-        paste_.whole = false;
+    state_ = State::Ground;
+    out_.emplace_back(key);
 }
 
-void InputParser::endPaste(bool whole, Events& events)
+void InputParser::rawBytes(int count)
 {
-    if (!whole)  // what was held back is content after all
-        for (std::size_t i = 0; i < endMatched_; ++i) pasteContent(static_cast<unsigned char>(pasteEnd_[i]));
-    endMatched_ = 0;
-    if (decoderPending()) {
-        resetDecoder();
-        pasteCharacter(REPLACEMENT_CHARACTER);
-    }
-    Paste paste = std::move(paste_);
-    paste.whole = paste.whole && whole;
-    paste_ = {};
-    inPaste_ = false;
-    events.push_back(std::move(paste));
+    state_ = State::RawBytes;
+    bytesLeft_ = count;
+}
+
+void InputParser::pasted(std::string_view bytes, std::size_t& at)
+{
+    const auto [taken, ended] = paste_.take(bytes.substr(at));
+    at += taken;
+    if (ended) endPaste(true);
+}
+
+void InputParser::endPaste(bool markerCame)
+{
+    state_ = State::Ground;
+    out_.push_back(paste_.end(markerCame));
 }

@@ -7,46 +7,56 @@
 #include <vector>
 
 #include "console/input/character_decoder.h"
-#include "console/input/character_set.h"
 #include "console/input/input_event.h"
 #include "console/input/key_lookup.h"
-#include "console/input/input_event.h"
 #include "console/input/key_meanings.h"
 #include "console/input/key_table.h"
-#include "console/input/sequence_grammar.h"
+#include "console/input/paste_reader.h"
 #include "console/input/terminal_characters.h"
-#include "console/input/utf8_decoder.h"
 
 // Long enough for any link to bring the next part of a paste: a paste whose
 // end marker has not come after this is cut off.
 constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
 
-// Everything about input, from the terminal's bytes to events: fed the
-// bytes of each read with the time they came, and told when its deadline
-// has passed. Pure: no clock, no I/O, no curses.
+// The one input state machine, from the terminal's bytes to events: fed the
+// bytes of each read with the time they came, and told when the terminal
+// has been silent past its deadline. Pure: no clock, no I/O, no curses.
 //
 // | bytes, where a key may begin            | event                        |
 // |-----------------------------------------|------------------------------|
 // | the terminal's interrupt, quit, suspend | TerminalSignal SIGINT,       |
 // |   character (Ctrl-C, Ctrl-\, Ctrl-Z as  |   SIGQUIT, SIGTSTP           |
-// |   a rule), outside a paste and a        |                              |
-// |   string (one that breaks into a CSI    |                              |
-// |   or SS3 drops it; a lone Escape before |                              |
-// |   it is one refused key)                |                              |
+// |   a rule), outside a paste and a string |                              |
 // | a string of the key table, the longest  | its key: kent Return, kbs    |
 // |   that matches (key_table.h)            |   Backspace, the keypad's    |
 // |                                         |   codes theirs, others Other |
-// | the table's mouse prefix and the report | Other                        |
+// | the table's mouse prefix, then three    | Other                        |
+// |   raw bytes (ESC [ M) or SGR parameters |                              |
+// |   (ESC [ <)                             |                              |
 // | the paste start marker, content, the    | one Paste                    |
 // |   exact end marker                      |                              |
-// | after a lone Escape, any of these keys  | Other (one Alt chord)        |
-// | anything else                           | the ECMA-48 grammar          |
-// |                                         |   (sequence_grammar.h)       |
+// | ESC [ params 0x30-3F, inter. 0x20-2F,   | Other                        |
+// |   final 0x40-7E (CSI); or nothing after |                              |
+// |   an intermediate at a read's end       |                              |
+// |   (rxvt's ESC [ 3 $)                    |                              |
+// | ESC [ M and three bytes (old mouse)     | Other                        |
+// | ESC [ [ and one byte (Linux console)    | Other                        |
+// | ESC O p..y, n, k, m, M (keypad, SS3)    | 0..9, '.', '+', '-', Return  |
+// | ESC O, parameters, any other byte       | Other                        |
+// | ESC ] P X ^ _ (OSC, DCS ...) up to BEL  | Other                        |
+// |   or ESC \                              |                              |
+// | the same begun in 8 bits (0x9B, 0x9D..) | the same                     |
+// | ESC and any other character or key with | Other (an Alt chord: Alt+    |
+// |   it, a control character included; ESC |   Return and Alt+Backspace   |
+// |   ESC: one, and an Escape begun         |   too)                       |
+// | an Escape breaking into a CSI or SS3    | Other, and an Escape begun   |
+// | a control character or a byte beyond    | the sequence dropped, what   |
+// |   ASCII breaking into a CSI or SS3      |   broke in read as a key     |
+// | Ctrl-L                                  | Repaint                      |
 // | a character of the locale's encoding    | keyOfCharacter: CR and LF    |
 // |   (UTF-8 under CharacterSet::Utf8)      |   Return, DEL and Ctrl-H     |
 // |                                         |   Backspace, U+2212 '-',     |
-// |                                         |   beyond ASCII Other;        |
-// |                                         |   Ctrl-L Repaint             |
+// |                                         |   beyond ASCII Other         |
 // | bytes that are no character             | Other, one for what was      |
 // |                                         |   begun; a byte that cannot  |
 // |                                         |   continue it is read again  |
@@ -55,13 +65,12 @@ constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
 // the last byte (a lone Escape, a table's string that a longer one begins
 // with, a sequence without its final byte, a string, a character begun),
 // PASTE_SILENCE after it inside a paste; none when nothing is unfinished.
-// When it has passed, what has come is one refused key (or the table's key
-// it is exactly), and a paste ends cut off, not whole. The parts of one key
-// that come within the pause of each other are one key, however the reads
-// split them. Bytes fed at or after the deadline come after the pause.
-//
-// The end of a block of bytes is no pause; it only ends a CSI stopped
-// after an intermediate byte (rxvt's ESC [ 3 $).
+// Only expire() ends what is unfinished, and its caller calls it only once
+// it has found the terminal silent at the deadline: bytes fed are never
+// taken for a pause, however late they are fed, so that time the program
+// spent stopped or unscheduled never splits a key. Expired, what has come
+// is one refused key (or the table's key it is exactly), and a paste ends
+// cut off, not whole.
 //
 // Inside a paste nothing is a key: every byte up to the exact end marker is
 // content, control characters and Escape included (Ctrl-C is a character
@@ -79,50 +88,55 @@ public:
     std::vector<InputEvent> feed(std::string_view bytes, Clock::time_point when);
     // When what is unfinished ends if nothing more comes; none when nothing is.
     std::optional<Clock::time_point> deadline() const;
-    // Ends what is unfinished when `now` is at or past the deadline;
-    // nothing otherwise.
+    // The terminal was silent until `now`: ends what is unfinished when
+    // `now` is at or past the deadline; nothing otherwise.
     std::vector<InputEvent> expire(Clock::time_point now);
 
 private:
-    using Events = std::vector<InputEvent>;
-    void take(unsigned char byte, Events& events);
-    // The table's string begun in pending_: waits while a longer string
-    // may follow, unless `final`, then takes the longest that matches.
-    void resolvePending(bool final, Events& events);
-    void meaningOf(const KeyLookup::Entry& entry, Events& events);
-    void decode(unsigned char byte, Events& events);
-    // The character `byte` completes, or U+FFFD for bytes that are no
-    // character; `readAgain` when the byte broke off a character begun and
-    // may begin one of its own.
-    struct Decoded {
-        std::optional<char32_t> character;
-        bool readAgain = false;
+    // Named after what the terminal is sending.
+    enum class State {
+        Ground,           // nothing begun
+        Escape,           // ESC, nothing after it yet
+        KeyString,        // the beginning of a string of the key table (held_)
+        Character,        // the first bytes of a character
+        Csi,              // ESC [ and nothing after it ...
+        CsiParameters,    // ... its parameter bytes ...
+        CsiIntermediate,  // ... its intermediate bytes
+        Ss3,              // ESC O
+        Ss3Parameters,    // ESC O and a modifier
+        String,           // OSC, DCS and the like: up to BEL or the terminator
+        StringEscape,     // ESC inside a string
+        RawBytes,         // a fixed count of raw bytes still to come (a mouse report)
+        Paste,            // between the paste markers
     };
-    Decoded decoded(unsigned char byte);
-    CharacterDecoder::Result decodeStep(unsigned char byte, char32_t& c);
-    bool decoderPending() const;
-    void resetDecoder();
-    std::optional<int> signalOf(unsigned char byte) const;
-    static void emit(const std::optional<SequenceEvent>& event, Events& events);
-    // The paste's bytes from the start of `bytes`; returns how many it took.
-    std::size_t takePasted(std::string_view bytes, Events& events);
-    void pasteByte(unsigned char byte, Events& events);
-    void pasteContent(unsigned char byte);
-    void pasteCharacter(char32_t c);
-    void endPaste(bool whole, Events& events);
+    void step(unsigned char byte);
+    void keyStart(unsigned char byte);
+    void notInTable(unsigned char byte);
+    void character(char32_t c);
+    void escaped(char32_t c);
+    void csi(char32_t c);
+    void ss3(char32_t c);
+    void string(char32_t c);
+    void resolveHeld(bool final);
+    void tableEntry(const KeyLookup::Entry& entry);
+    // Ends the key begun: `key` given, the state Ground.
+    void end(Key key);
+    void rawBytes(int count);
+    bool inCsiOrSs3() const;
+    // The paste's bytes from bytes[at], which goes on past them.
+    void pasted(std::string_view bytes, std::size_t& at);
+    void endPaste(bool markerCame);
 
     KeyLookup lookup_;
-    SequenceGrammar grammar_;
-    std::string pasteEnd_;
+    PasteReader paste_;
     TerminalCharacters terminal_;
     std::chrono::milliseconds escapeDelay_;
-    CharacterSet characterSet_;
-    CharacterDecoder localeDecoder_;
-    Utf8Decoder utf8Decoder_;
-    std::string pending_;  // a table's string begun
-    bool inPaste_ = false;
-    Paste paste_;
-    std::size_t endMatched_ = 0;  // bytes of the end marker read, held back
-    std::vector<std::size_t> endBorder_;  // by bytes matched less one: where a broken match goes on
+    CharacterDecoder decoder_;
+    MouseReport mouse_;
+    State state_ = State::Ground;
+    bool afterEscape_ = false;  // KeyString and Character: an Escape came before (Alt)
+    std::string held_;          // KeyString: the bytes held
+    int bytesLeft_ = 0;         // RawBytes
     std::optional<Clock::time_point> lastByte_;
+    std::vector<InputEvent> out_;  // the events of the feed or expire under way
 };

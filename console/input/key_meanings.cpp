@@ -26,6 +26,13 @@ Key keyOfCharacter(char32_t c)
     }
 }
 
+Key keyOfKeypadCode(char32_t code)
+{
+    for (const auto& keypad : KEYPAD_CODES)
+        if (static_cast<char32_t>(keypad.code) == code) return keypad.key;
+    return REFUSED;
+}
+
 MouseReport mouseReportAfter(std::string_view kmous)
 {
     return kmous.ends_with('<') ? MouseReport::Parameters : MouseReport::ThreeBytes;

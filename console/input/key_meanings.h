@@ -6,7 +6,7 @@
 #include "console/input/key.h"
 
 // What single characters and the keypad's codes mean as keys, wherever the
-// input parser, its grammar and the key table meet them.
+// input parser and the key table meet them.
 
 // The numeric keypad in application mode: ESC O and the code's byte.
 struct KeypadCode {
@@ -26,6 +26,10 @@ constexpr std::array<KeypadCode, 18> KEYPAD_CODES = {{
 // (kmous "\E[M"), or the parameters of an SGR report (kmous "\E[<").
 enum class MouseReport { ThreeBytes, Parameters };
 MouseReport mouseReportAfter(std::string_view kmous);
+
+// What the numeric keypad sends in application mode, by the byte after
+// ESC O; Other for the function keys PF1-PF4 and the like.
+Key keyOfKeypadCode(char32_t code);
 
 // The key a character stands for outside any sequence, typed or pasted.
 // Ctrl-L, as typed, is Repaint instead.

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace {
 
 std::optional<unsigned char> enabled(cc_t character)
@@ -16,4 +18,12 @@ TerminalCharacters terminalCharactersOf(const termios& modes)
 {
     return {enabled(modes.c_cc[VINTR]), enabled(modes.c_cc[VQUIT]), enabled(modes.c_cc[VSUSP]),
             (modes.c_lflag & NOFLSH) == 0};
+}
+
+std::optional<int> TerminalCharacters::signalOf(unsigned char byte) const
+{
+    if (interrupt == byte) return SIGINT;
+    if (quit == byte) return SIGQUIT;
+    if (suspend == byte) return SIGTSTP;
+    return std::nullopt;
 }

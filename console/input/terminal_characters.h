@@ -15,6 +15,9 @@ struct TerminalCharacters {
     // The terminal discards the input waiting when it sends one of their
     // signals (NOFLSH not set).
     bool discardInput = true;
+
+    // The signal `byte` stands for (SIGINT, SIGQUIT, SIGTSTP), or none.
+    std::optional<int> signalOf(unsigned char byte) const;
 };
 
 // The characters `modes` name, _POSIX_VDISABLE read as none, and whether

@@ -135,11 +135,6 @@ std::optional<BracketedPaste> bracketedPaste(std::string_view term)
     return std::nullopt;
 }
 
-std::u32string asCharacters(std::string_view ascii)
-{
-    return {ascii.begin(), ascii.end()};
-}
-
 }  // namespace
 
 TerminalSession::ExportedVariable::ExportedVariable(const char* name) : name_(name)
@@ -200,7 +195,7 @@ void TerminalSession::setUp(const std::string& term)
         send(paste->on);
         std::fflush(stdout);
         made({"bracketed paste", std::string(paste->off), UndoneBy::Capability, std::string(paste->on)});
-        pasteMarkers_ = {asCharacters(paste->start), asCharacters(paste->end)};
+        pasteMarkers_ = {std::string(paste->start), std::string(paste->end)};
     }
     // The numeric keypad's application codes are the key table's, by the
     // code sent; the other keys send what the table holds in this mode.

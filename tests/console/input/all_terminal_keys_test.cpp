@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/input/input_parser.h"
-#include "tests/console/input/terminfo_key_table.h"
+#include "tests/console/terminal/terminfo_key_table.h"
 
 namespace {
 
@@ -59,13 +59,15 @@ std::string fault(const std::vector<InputEvent>& events, std::string_view bytes,
 }
 
 // Every key of every terminal type in the installed terminal database, fed
-// whole and split at every byte within the pause, is exactly one key, never
-// a character key (the keypad's codes are their digits and signs).
+// whole, split at every byte within the pause and breaking into a CSI, is
+// exactly one key, never a character key (the keypad's codes are their
+// digits and signs).
 TEST(InputParser, EveryKeyOfEveryInstalledTerminalTypeIsOneKey)
 {
     int types = 0;
     long strings = 0;
     long feeds = 0;
+    int typesWithoutCsi = 0;
     std::set<std::string> printable;
     std::set<std::string> signalFirst;
     for (const std::string& term : installedTerminalTypes()) {
@@ -74,7 +76,13 @@ TEST(InputParser, EveryKeyOfEveryInstalledTerminalTypeIsOneKey)
         ++types;
         std::map<std::string, Key> keys;
         for (const KeyBinding& binding : table->keys) keys.insert_or_assign(binding.bytes, binding.key);
-        InputParser parser(*table, {U"\x1b[200~", U"\x1b[201~"}, USUAL_CHARACTERS, ESCAPE_DELAY, CharacterSet::Utf8);
+        InputParser parser(*table, {"\x1b[200~", "\x1b[201~"}, USUAL_CHARACTERS, ESCAPE_DELAY, CharacterSet::Utf8);
+        // A CSI begun that is no key of the type's nor the beginning of one
+        // (a few types have ESC [ itself as a key).
+        std::optional<std::string> unfinishedCsi = "\x1b[9;9";
+        for (const auto& [bytes, key] : keys)
+            if (unfinishedCsi && unfinishedCsi->starts_with(bytes)) unfinishedCsi.reset();
+        if (!unfinishedCsi) ++typesWithoutCsi;
         auto now = InputParser::Clock::time_point{} + 1h;
         for (const auto& [bytes, key] : keys) {
             ++strings;
@@ -91,9 +99,22 @@ TEST(InputParser, EveryKeyOfEveryInstalledTerminalTypeIsOneKey)
                 const std::string wrong = fault(events, bytes, key);
                 EXPECT_EQ(wrong, "") << term << " " << ::testing::PrintToString(bytes) << " split at " << split;
             }
+            // Breaking into an unfinished CSI: the CSI is one refused key
+            // where the key begins with an Escape and dropped where it
+            // begins with another control or a byte beyond ASCII; the key
+            // is itself all the same.
+            if (bytes.front() >= 0x20 && bytes.front() < 0x7f) continue;  // a CSI's own byte
+            if (!unfinishedCsi) continue;
+            auto events = parser.feed(*unfinishedCsi + bytes, now);
+            now += 1h;
+            for (auto& event : parser.expire(now)) events.push_back(std::move(event));
+            if (bytes.front() == '\x1b' && !events.empty() && events.front() == InputEvent{Key{}})
+                events.erase(events.begin());
+            EXPECT_EQ(fault(events, bytes, key), "") << term << " " << ::testing::PrintToString(bytes) << " inside a CSI";
         }
     }
     EXPECT_GT(types, 100);
+    EXPECT_LT(typesWithoutCsi, types / 10) << "types whose keys leave no CSI to break into";
     std::printf("%d terminal types, %ld key strings, %ld feeds\n", types, strings, feeds);
     for (const std::string& entry : printable) std::printf("a key that is a single printable byte: %s\n", entry.c_str());
     std::printf("%zu types have keys that begin with a signal character:", signalFirst.size());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/input/escape_delay.h"
-#include "tests/console/input/terminfo_key_table.h"
+#include "tests/console/terminal/terminfo_key_table.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using Clock = InputParser::Clock;
 
 constexpr std::chrono::milliseconds ESCAPE_DELAY{25};
-const PasteMarkers XTERM_PASTE{U"\x1b[200~", U"\x1b[201~"};
+const PasteMarkers XTERM_PASTE{"\x1b[200~", "\x1b[201~"};
 const PasteMarkers NO_PASTE{};
 constexpr TerminalCharacters USUAL_CHARACTERS{0x03, 0x1c, 0x1a};
 
@@ -78,8 +78,10 @@ std::string noted(const InputEvent& event)
 
 // Feeds a script to `parser` and notes what it gives. In the script, '|'
 // ends a read and the next comes 1 ms later, within the pause; '>' ends a
-// read and the next comes when the escape delay has passed, unannounced;
-// '=' is the escape delay passing (expire), '#' the paste silence passing.
+// read and the next comes an hour later, unannounced (the program was
+// stopped, or not scheduled, and the terminal was not silent: no pause);
+// '=' is the escape delay passing in silence (expire), '#' the paste
+// silence passing.
 std::string run(InputParser& parser, std::string_view script)
 {
     auto now = Clock::time_point{} + 1h;
@@ -100,7 +102,7 @@ std::string run(InputParser& parser, std::string_view script)
             break;
         case '>':
             flush();
-            now += ESCAPE_DELAY;
+            now += 1h;
             break;
         case '=':
             flush();
@@ -156,6 +158,9 @@ TEST(InputParser, EverySequenceIsOneKey)
         {"Escape twice", "1\x1b\x1b=2", "1xx2"},
         {"a new sequence breaks into one", "1\x1b[1\x1b[A2", "1xx2"},
         {"a control character inside a sequence is a key of its own", "1\x1b[1\r2", "1R2"},
+        {"DEL after ESC [ is a Backspace of its own", "1\x1b[\x7f", "1B"},
+        {"DEL inside a CSI's parameters", "1\x1b[1;\x7f", "1B"},
+        {"DEL after ESC O", "1\x1bO\x7f", "1B"},
         {"a window title (OSC)", "1\x1b]0;title\a2", "1x2"},
         {"a DCS ended by ESC \\", "1\x1bP1$r0m\x1b\\2", "1x2"},
         {"8-bit CSI", "1\xc2\x9b"
@@ -209,9 +214,13 @@ TEST(InputParser, ThePauseEndsWhatIsUnfinished)
         {"Delete split within the pause", "1\x1b|[3|~2", "1x2"},
         {"keypad Enter split within the pause", "1\x1b|OM2", "1R2"},
         {"after the pause the rest of a split Delete is keys of its own", "1\x1b=[3~2", "1x[3~2"},
-        {"bytes that come after the pause, unannounced", "1\x1b[>A2", "1xA2"},
+        {"bytes that come after a silence are keys of their own", "1\x1b[=A2", "1xA2"},
+        {"a stop of any length after ESC [ splits nothing", "1\x1b[>3~2", "1x2"},
+        {"a stop after a lone Escape", "1\x1b>[3~2", "1x2"},
+        {"a stop inside a table's string", "1\x1b[3;>2~2", "1x2"},
+        {"a stop inside a character", "\xe2\x88>\x92", "-"},
         {"a table's string begun, then the pause", "\x1b[3;=2", "x2"},
-        {"a string begun, then the pause", "\x1b]0;t>5", "x5"},
+        {"a string begun, then the pause", "\x1b]0;t=5", "x5"},
         {"a block's end within a table's string is no pause", "\x1b[3|;2|~", "x"},
     };
     expectEvents(cases, xtermLikeTable());
@@ -228,12 +237,37 @@ TEST(InputParser, TheLongestStringOfTheTableIsTheKey)
         {"the shorter, then a character", "\x05"
                                           "5",
          "R5"},
-        {"the shorter twice, a pause between", "\x05>\x05=", "RR"},
+        {"the shorter twice, a pause between", "\x05=\x05=", "RR"},
     };
     expectEvents(cases, table);
     const KeyTable twice{{{"\x1b[Z", {}}, {"\x1b[Z", {Key::Kind::Backspace}}}, ""};
     InputParser parser(twice, NO_PASTE, USUAL_CHARACTERS, ESCAPE_DELAY, CharacterSet::Utf8);
     EXPECT_EQ(run(parser, "\x1b[Z"), "B");
+}
+
+// Keys of 8-bit bytes (vt220-8bit's Insert, the QNX console's Enter) are
+// keys wherever a key may begin, also where they break into a sequence:
+// none of their bytes is typed.
+TEST(InputParser, AKeyOfEightBitBytesIsOneKeyWhereverItComes)
+{
+    const KeyTable table{{{"\x9b"
+                           "2~",
+                           {}},
+                          {"\xff\xd0", {Key::Kind::Return}}},
+                         ""};
+    const Case cases[] = {
+        {"at ground", "\x9b"
+                      "2~5",
+         "x5"},
+        {"breaking into a CSI, which is dropped", "\x1b[1\x9b"
+                                                 "2~5",
+         "x5"},
+        {"breaking into an SS3", "\x1bO\x9b"
+                                 "2~5",
+         "x5"},
+        {"Return breaking into a CSI", "\x1b[1\xff\xd0", "R"},
+    };
+    expectEvents(cases, table);
 }
 
 // A paste is one unit whatever it holds: nothing in it is a key, and the
@@ -276,7 +310,7 @@ TEST(InputParser, AnEndMarkerThatRepeatsItsBeginningStillEndsThePaste)
         {"broken off, then whole", "\x1b[200~zzxzzy", "P(zzx)"},
         {"split across reads", "\x1b[200~z|zz|y", "P(z)"},
     };
-    expectEvents(cases, xtermLikeTable(), PasteMarkers{U"\x1b[200~", U"zzy"});
+    expectEvents(cases, xtermLikeTable(), PasteMarkers{"\x1b[200~", "zzy"});
 }
 
 TEST(InputParser, APasteLongerThanItsRoomIsNotWhole)
@@ -332,6 +366,9 @@ TEST(InputParser, CharactersAsUtf8)
          "x5"},
         {"an Escape breaking into a character", "\xc3\x1b[A", "xx"},
         {"an overlong form", "\xc0\xaf", "xx"},
+        {"an overlong three-byte form of '1'", "\xe0\x80\xb1", "xxx"},
+        {"an overlong four-byte form", "\xf0\x80\x80\xb1", "xxxx"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "xxxx"},
         {"a surrogate", "\xed\xa0\x80", "xxx"},
         {"a lone continuation byte", "\x80"
                                      "5",
@@ -422,12 +459,13 @@ std::string noted(const std::vector<InputEvent>& events)
 }
 
 // Feeds `bytes` split at `split` (none at 0), the second part `gap` after
-// the first, then lets the pause pass.
+// the first, the terminal silent in between, then lets the pause pass.
 std::vector<InputEvent> fedSplit(InputParser& parser, std::string_view bytes, std::size_t split,
                                  std::chrono::milliseconds gap, Clock::time_point& now)
 {
     auto events = parser.feed(bytes.substr(0, split), now);
     now += gap;
+    for (auto& event : parser.expire(now)) events.push_back(std::move(event));
     for (auto& event : parser.feed(bytes.substr(split), now)) events.push_back(std::move(event));
     now += 1h;
     for (auto& event : parser.expire(now)) events.push_back(std::move(event));

@@ -1,4 +1,4 @@
-#include "tests/console/input/terminfo_key_table.h"
+#include "tests/console/terminal/terminfo_key_table.h"
 
 #include "console/terminal/terminal_key_table.h"
 
