@@ -3,10 +3,12 @@
 #include <curses.h>
 
 #include "console/console_errors.h"
-#include "console/terminal/job_control.h"
 #include "console/input/key_source.h"
 #include "console/screen/pad_screen.h"
+#include "console/terminal/job_control.h"
 #include "console/terminal/terminal_session.h"
+#include "console/terminal/terminal_state.h"
+#include "console/terminal/typed_signal.h"
 
 ConsoleLoop::ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys)
     : session_(session), screen_(screen), jobs_(jobs), keys_(keys)
@@ -33,22 +35,42 @@ Key ConsoleLoop::waitKey()
 ConsoleLoop::Input ConsoleLoop::nextInput()
 {
     for (;;) {
-        TerminalEvent event = keys_.next();
-        if (const Key* key = std::get_if<Key>(&event)) return *key;
-        if (Paste* paste = std::get_if<Paste>(&event)) return std::move(*paste);
-        if (std::holds_alternative<Repaint>(event)) {
+        // Before anything read is taken: continued, the screen may be
+        // another program's, and in the background the terminal is the shell's.
+        while (look_) look_ = answerWhatCame();
+        auto event = keys_.next();
+        if (!event) {
+            wait();
+            continue;
+        }
+        if (const Key* key = std::get_if<Key>(&*event)) return *key;
+        if (Paste* paste = std::get_if<Paste>(&*event)) return std::move(*paste);
+        if (std::holds_alternative<Repaint>(*event)) {
             session_.takeBack();
             screen_.repaint();
-        } else if (std::holds_alternative<Resized>(event)) {
-            screen_.showResized();
-        } else if (std::holds_alternative<JobControlDue>(event)) {
-            answerJobControl();
-        } else if (const auto* signalled = std::get_if<Signalled>(&event)) {
-            throw Interrupted{signalled->signal};
         } else {
-            session_.lost();
+            const auto& typed = std::get<TerminalSignal>(*event);
+            if (typed.discardInput) keys_.discardParsed();
+            answerTypedSignal(typed);
+            look_ = true;
         }
     }
+}
+
+bool ConsoleLoop::answerWhatCame()
+{
+    SignalPolicy& signals = session_.signals();
+    signals.takePending();
+    if (const int signal = signals.caught()) throw Interrupted{signal};
+    if (jobs_.due()) {
+        answerJobControl();
+        return true;
+    }
+    if (signals.takeResized()) {
+        screen_.showResized();
+        return true;
+    }
+    return false;
 }
 
 void ConsoleLoop::answerJobControl()
@@ -66,8 +88,29 @@ void ConsoleLoop::answerJobControl()
         ::beep();
         return;
     case StopOutcome::TerminalGone:
-        session_.lost();
+        lost();
     case StopOutcome::Ended:
         throw Interrupted{result.signal};
     }
+}
+
+void ConsoleLoop::wait()
+{
+    switch (keys_.wait(session_.signals().waitMask())) {
+    case KeySource::Wake::Read:
+    case KeySource::Wake::Signalled:
+        break;
+    case KeySource::Wake::NothingRead:
+        if (!terminalThere()) lost();
+        break;
+    case KeySource::Wake::StoppedAnswering:
+        lost();
+    }
+    look_ = true;
+}
+
+void ConsoleLoop::lost()
+{
+    session_.terminalLost();
+    throw TerminalGone();
 }

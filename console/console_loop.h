@@ -18,12 +18,21 @@ class TerminalSession;
 // | a key, a paste               | returned: to the entry or the footer; while   |
 // |                              | the terminal is too small, refused (a beep)   |
 // | Ctrl-L                       | the terminal taken back, the screen repainted |
+// | the interrupt, quit or       | answered as the terminal would                |
+// |   suspend character typed    |   (typed_signal.h); what is parsed and not    |
+// |                              |   yet taken discarded with what is waiting    |
 // | a resize                     | the screen shown anew at the terminal's size  |
 // | job control due              | JobControl::answer(); resumed: repainted;     |
 // |                              | not stoppable here: one refused key           |
 // | a signal that ends it        | thrown (Interrupted): the terminal is given   |
 // |                              | back on the way out, then it ends by it       |
 // | the terminal lost            | thrown (TerminalGone)                         |
+//
+// The signals, job control and the resize are looked at once the wait has
+// woken, before the events it read are taken, and again after anything
+// that could have changed them (a typed signal, a stop); the signals that
+// are pending are taken then, so that input that keeps coming never holds
+// one back.
 class ConsoleLoop {
 public:
     ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys);
@@ -36,10 +45,15 @@ public:
 
 private:
     Input nextInput();
+    // Answers what the signals and the terminal brought; false when nothing.
+    bool answerWhatCame();
     void answerJobControl();
+    void wait();
+    [[noreturn]] void lost();
 
     TerminalSession& session_;
     PadScreen& screen_;
     JobControl& jobs_;
     KeySource& keys_;
+    bool look_ = true;  // woken, or something changed, since the signals were last looked at
 };

@@ -16,7 +16,7 @@ struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
     PadScreen screen;
     JobControl jobs{session, session.signals()};
-    KeySource keys{session.signals(), jobs, session.inputParser()};
+    KeySource keys{session.inputParser()};
     ConsoleLoop loop{session, screen, jobs, keys};
 
     // Gives the terminal back, the table left on it.

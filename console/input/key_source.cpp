@@ -1,22 +1,12 @@
 #include "console/input/key_source.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
-#include "console/terminal/job_control.h"
-#include "console/terminal/signal_policy.h"
-#include "console/terminal/terminal_state.h"
-
 namespace {
-
-// What one read takes at most: one turn of the loop, after which the
-// signals are looked at again.
-constexpr std::size_t READ_BLOCK = 4096;
 
 using Clock = InputParser::Clock;
 
@@ -28,73 +18,52 @@ timespec timespecOf(Clock::duration left)
 
 }  // namespace
 
-KeySource::KeySource(SignalPolicy& signals, const JobControl& jobs, InputParser parser)
-    : signals_(signals), jobs_(jobs), parser_(std::move(parser))
+KeySource::KeySource(InputParser parser) : parser_(std::move(parser)) {}
+
+std::optional<InputEvent> KeySource::next()
 {
+    if (parsed_.empty()) return std::nullopt;
+    InputEvent event = std::move(parsed_.front());
+    parsed_.pop_front();
+    return event;
 }
 
-TerminalEvent KeySource::next()
+KeySource::Wake KeySource::wait(const sigset_t* mask)
 {
-    for (;;) {
-        signals_.takePending();
-        if (const int signal = signals_.caught()) return Signalled{signal};
-        // Before anything is read: continued, the screen may be another
-        // program's, and in the background the terminal is the shell's.
-        if (jobs_.due()) return JobControlDue{};
-        if (signals_.takeResized()) return Resized{};
-        if (!parsed_.empty()) {
-            InputEvent event = std::move(parsed_.front());
-            parsed_.pop_front();
-            if (const auto* typed = std::get_if<TerminalSignal>(&event)) {
-                // As the terminal would: what is waiting discarded, and the
-                // signal sent to the whole group, which a shell without job
-                // control that runs the program belongs to. Ctrl-Z to the
-                // program alone: job control stops the group once the
-                // terminal is given back, so that the shell does not take
-                // it back before then.
-                if (typed->discardInput) {
-                    parsed_.clear();
-                    tcflush(STDIN_FILENO, TCIFLUSH);
-                }
-                if (typed->signal == SIGTSTP)
-                    raise(SIGTSTP);
-                else
-                    kill(0, typed->signal);
-                continue;
-            }
-            if (auto* paste = std::get_if<Paste>(&event)) return std::move(*paste);
-            if (const auto* repaint = std::get_if<Repaint>(&event)) return *repaint;
-            return std::get<Key>(event);
-        }
-        const auto deadline = parser_.deadline();
-        timespec untilDeadline{};
-        if (deadline) {
-            const auto left = *deadline - Clock::now();
-            if (left <= Clock::duration::zero()) {
-                for (auto& event : parser_.expire(Clock::now())) parsed_.push_back(std::move(event));
-                continue;
-            }
-            untilDeadline = timespecOf(left);
-        }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (ppoll(&input, 1, deadline ? &untilDeadline : nullptr, signals_.waitMask()) > 0 && !read())
-            return TerminalLost{};
+    const auto deadline = parser_.deadline();
+    timespec untilDeadline{};
+    int ready = 0;
+    if (deadline) {
+        const auto left = *deadline - Clock::now();
+        if (left > Clock::duration::zero()) untilDeadline = timespecOf(left);
     }
+    if (!deadline || untilDeadline.tv_sec > 0 || untilDeadline.tv_nsec > 0) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        ready = ppoll(&input, 1, deadline ? &untilDeadline : nullptr, mask);
+        if (ready < 0) return errno == EINTR ? Wake::Signalled : Wake::NothingRead;
+    }
+    // Input, or the deadline: either way what is waiting is read first.
+    const long count = read();
+    if (count > 0) {
+        emptyWakes_.byteRead();
+        return Wake::Read;
+    }
+    if (count < 0 && errno == EINTR) return Wake::Signalled;
+    if (ready == 0) {  // the deadline, and the terminal silent
+        for (auto& event : parser_.expire(Clock::now())) parsed_.push_back(std::move(event));
+        return Wake::Read;
+    }
+    // Nothing there: the program is now in the background (the read fails,
+    // SIGTTIN held off), or the terminal has gone.
+    return emptyWakes_.wokeForNothing() ? Wake::StoppedAnswering : Wake::NothingRead;
 }
 
-bool KeySource::read()
+long KeySource::read()
 {
     char bytes[READ_BLOCK];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count > 0) {
-        emptyWakes_.byteRead();
+    if (count > 0)
         for (auto& event : parser_.feed({bytes, static_cast<std::size_t>(count)}, Clock::now()))
             parsed_.push_back(std::move(event));
-        return true;
-    }
-    // Nothing there: a signal came, the program is now in the background
-    // (the read fails, SIGTTIN held off), or the terminal has gone.
-    if (count < 0 && errno == EINTR) return true;
-    if (!terminalThere()) return false;
-    return !emptyWakes_.wokeForNothing();
+    return count;
 }

@@ -1,53 +1,54 @@
 #pragma once
 
+#include <signal.h>
+
 #include <deque>
-#include <variant>
+#include <optional>
 
 #include "console/input/empty_wakes.h"
 #include "console/input/input_parser.h"
 
-class JobControl;
-class SignalPolicy;
-
-// What the terminal and the signals bring, one at a time.
-struct Resized {};
-struct JobControlDue {};  // Ctrl-Z, a continue, or the background: JobControl::answer()
-struct Signalled {        // a signal that ends the program
-    int signal;
-};
-struct TerminalLost {};  // hung up, or no longer answering
-using TerminalEvent = std::variant<Key, Repaint, Paste, Resized, JobControlDue, Signalled, TerminalLost>;
-
-// Reads the terminal's bytes and hands them, with their time, to the input
-// parser; turns what it gives and what the signals bring into events. It
-// acts on nothing itself: suspending, repainting and ending are its
+// The byte reader: reads the terminal's bytes and hands them, with their
+// time, to the input parser, and gives the events it parses one at a time.
+// It only reads and parses: signals, job control and the screen are its
 // caller's (console_loop.h).
 //
 // The wait never spins and wakes on no timer while nothing is unfinished:
 // it sleeps in ppoll on the terminal, until the parser's deadline if it
-// has one, with the signals the program acts on let through only there,
-// so that one arriving just before the sleep still wakes it. ppoll is never
-// restarted, whatever SA_RESTART says. Reads never wait (VMIN and VTIME
-// are 0) and take what is waiting in blocks; every turn takes what is
-// pending first, so that input that keeps coming never holds a signal
-// back. The terminal's own interrupt and quit characters, typed, are sent
-// to the program's process group as the terminal would send their
-// signals, what is waiting discarded; its suspend character goes to job
-// control, which stops the group once the terminal is given back.
+// has one, with the mask it is given, so that a signal let through only
+// there still wakes it when it arrives just before the sleep. ppoll is
+// never restarted, whatever SA_RESTART says. Reads never wait (VMIN and
+// VTIME are 0) and take what is waiting in blocks of READ_BLOCK. When the
+// deadline has passed, what is already waiting is read first: only a
+// terminal found silent ends the unfinished key, so that time the program
+// spent stopped or unscheduled never splits one.
 class KeySource {
 public:
-    KeySource(SignalPolicy& signals, const JobControl& jobs, InputParser parser);
+    // What one read takes at most: one turn of the caller's loop.
+    static constexpr std::size_t READ_BLOCK = 4096;
 
-    // The next event, sleeping until there is one.
-    TerminalEvent next();
+    explicit KeySource(InputParser parser);
+
+    // The next event parsed and not yet taken; nothing when wait() is due.
+    std::optional<InputEvent> next();
+    // Drops what was parsed and not yet taken, as the terminal discards
+    // what is waiting when it sends a signal.
+    void discardParsed() { parsed_.clear(); }
+
+    enum class Wake {
+        Read,              // bytes were read, or the unfinished key ended in silence
+        Signalled,         // a signal let through by the mask came
+        NothingRead,       // woken for input that was not there: the caller asks the terminal
+        StoppedAnswering,  // so, time after time: the terminal looks there but is not
+    };
+    // Sleeps until the terminal has something, a signal comes (`mask` is
+    // the signal mask to sleep with) or the deadline passes, then reads.
+    Wake wait(const sigset_t* mask);
 
 private:
-    // Reads what is waiting into the parser; false when the terminal has
-    // gone or keeps waking the wait with nothing to read.
-    bool read();
+    // Reads what is waiting into the parser; the bytes read, or -1.
+    long read();
 
-    SignalPolicy& signals_;
-    const JobControl& jobs_;
     InputParser parser_;
     std::deque<InputEvent> parsed_;
     EmptyWakes emptyWakes_;

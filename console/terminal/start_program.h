@@ -1,10 +1,21 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "console/console_errors.h"
+// A program could not be started in place of this one; the terminal is
+// restored already. what() is the reason.
+struct ProgramNotStarted : std::runtime_error {
+    ProgramNotStarted(std::string name, const std::string& reason, int status)
+        : std::runtime_error(reason), program(std::move(name)), exitStatus(status)
+    {
+    }
+    std::string program;
+    int exitStatus;  // 127: not found; 126: found but cannot be executed
+};
 
 // Where a program of the suite named `name` is looked for, in order: the
 // directory of the running executable (the suite is installed together),

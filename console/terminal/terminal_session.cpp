@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "console/terminal/capability.h"
-#include "console/console_errors.h"
 #include "console/input/escape_delay.h"
 #include "console/input/key_table.h"
 #include "console/terminal/terminal_key_table.h"
@@ -304,10 +303,4 @@ void TerminalSession::takeBack()
 {
     if (!isendwin()) undoAll();
     redoAll();
-}
-
-void TerminalSession::lost()
-{
-    gone_ = true;
-    throw TerminalGone();
 }

@@ -84,8 +84,8 @@ public:
     // where it was not lent, which puts right whatever another program
     // changed; the screen is then to be repainted.
     void takeBack();
-    // The terminal has gone away; throws TerminalGone.
-    [[noreturn]] void lost();
+    // The terminal has gone away: nothing more is written to it.
+    void terminalLost() { gone_ = true; }
 
 private:
     enum class UndoneBy { Endwin, EndwinThenCapability, Capability };
