@@ -96,7 +96,7 @@ void ConsoleLoop::answerJobControl()
 
 void ConsoleLoop::wait()
 {
-    switch (keys_.wait(session_.signals().waitMask())) {
+    switch (keys_.wait(&session_.signals().waitMask())) {
     case KeySource::Wake::Read:
     case KeySource::Wake::Signalled:
         break;

@@ -4,6 +4,7 @@
 
 #include "console/terminal/process_group.h"
 #include "console/terminal/signal_policy.h"
+#include "console/terminal/stop_window.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
 
@@ -49,12 +50,12 @@ bool JobControl::stop()
     // The whole group, as the terminal's own Ctrl-Z: a shell without job
     // control that runs the program stops with it, and its parent, a shell
     // with job control, sees the job stopped.
-    return signals_.stopWindow(SIGTSTP, [] { kill(0, SIGTSTP); });
+    return stopWindow(SIGTSTP, signals_.waitMask(), [] { kill(0, SIGTSTP); });
 }
 
 bool JobControl::waitForTheForeground()
 {
     ForegroundProbe probe = ForegroundProbe::Interrupted;
-    signals_.stopWindow(SIGTTOU, [&probe] { probe = probeForeground(); });
+    stopWindow(SIGTTOU, signals_.waitMask(), [&probe] { probe = probeForeground(); });
     return probe != ForegroundProbe::Refused;
 }

@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <csignal>
-#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-// What the program does with each signal while it holds the terminal:
+#include "console/terminal/crash_reset.h"
+
+// What the program does with each signal while it holds the terminal, and
+// the masks it holds them with:
 //
 // | signal                                    | what happens                      |
 // |-------------------------------------------|-----------------------------------|
@@ -22,35 +24,29 @@
 // | TSTP (Ctrl-Z), CONT                       | caught into one flag, the later   |
 // |                                           | of the two; job control answers   |
 // |                                           | it (job_control.h)                |
-// | TSTP, TTOU inside a stop window           | the default action: the process   |
-// |                                           | stops; held (TSTP caught again,   |
-// |                                           | TTOU ignored) once another signal |
-// |                                           | is handled in the window          |
+// | TSTP, TTOU inside a stop window           | stop_window.h                     |
 // | TTIN                                      | blocked: a read from the          |
 // |                                           | background fails, and job control |
 // |                                           | waits for the foreground          |
-// | SEGV BUS FPE ILL ABRT TRAP                | the terminal's modes and screen   |
-// |                                           | reset by async-signal-safe calls  |
-// |                                           | (on a stack of its own), then the |
-// |                                           | action there before (a            |
-// |                                           | sanitizer's, or the default)      |
+// | SEGV BUS FPE ILL ABRT TRAP                | crash_reset.h                     |
 //
-// The caught signals, WINCH, TSTP and CONT are blocked everywhere but inside the
-// key wait, which lets them through atomically (ppoll's mask), so that one
-// arriving just before the wait still wakes it, and on every turn of the
-// key loop (takePending), so that one arriving while input streams in is
-// not held back by it. Giving the terminal back
-// puts every handler back as it was at start before the start mask comes
-// back, so a signal pending then ends the program instead of vanishing; the
-// menu program started next inherits the mask and the ignored signals the
+// The caught signals, WINCH, TSTP and CONT are blocked everywhere but inside
+// the key wait, which lets them through atomically (ppoll's mask), so that
+// one arriving just before the wait still wakes it, and whenever the
+// console's loop takes what is pending (takePending), so that one arriving
+// while input streams in is not held back. Giving the terminal back puts
+// every handler back as it was at start before the start mask comes back,
+// so a signal pending then ends the program instead of vanishing; the menu
+// program started next inherits the mask and the ignored signals the
 // program was given.
+//
+// The handlers only set flags (signal_flags.h), reached only through the
+// one SignalPolicy there can be at a time.
 
 // What job control has been asked for: nothing, a stop (Ctrl-Z), or a
 // continue (after a stop from outside, or fg).
 enum class JobRequest { None, Stop, Continued };
 
-// The handlers only set flags, which live in this unit and are reached only
-// through the one SignalPolicy there can be at a time.
 class SignalPolicy {
 public:
     // Blocks the caught signals, WINCH, TSTP and CONT at once, remembering
@@ -64,16 +60,15 @@ public:
     SignalPolicy(const SignalPolicy&) = delete;
     SignalPolicy& operator=(const SignalPolicy&) = delete;
 
-    // Takes the signals over once curses has set up its own handlers.
+    // Takes the signals over once curses has set up its own handlers: the
+    // terminating ones caught, the crash reset installed.
     void takeOver();
-    // What the crash handler gives back: `resetBytes` undo the terminal's
-    // screen modes, and `shellModes` are the terminal's modes as found. Set
-    // again whenever the program makes another change.
-    void armCrashReset(std::string_view resetBytes, const termios& shellModes);
+    // What the crash reset gives back (crash_reset.h); nothing once released.
+    void armCrashReset(std::string_view undoBytes, const termios& modes);
 
     // The mask to sleep with: the start mask less every signal of the
     // table, so that one a parent had blocked still reaches the program.
-    const sigset_t* waitMask() const { return &waitMask_; }
+    const sigset_t& waitMask() const { return waitMask_; }
 
     // The actions as at start, then the mask as at start. Idempotent.
     void release() noexcept;
@@ -84,8 +79,7 @@ public:
     // mask since (the process was stopped, or busy); or 0.
     int pendingCaught() const;
     // Lets every signal of the table that is pending, held off by the
-    // mask, reach its handler now: called on every turn of the key loop,
-    // so that input coming without a pause holds no signal back.
+    // mask, reach its handler now.
     void takePending();
 
     // The terminal's size has changed since last asked; answers once.
@@ -95,22 +89,11 @@ public:
     bool jobRequested() const;
     // The later of the two, answered once; what is pending is taken first.
     JobRequest takeJobRequest();
-    // Runs `step`, which may stop the process by `signal` (sending TSTP, or
-    // touching the terminal from the background: TTOU), with that signal at
-    // its default action and let through together with everything the key
-    // wait lets through. A signal handled in the window (a terminating one,
-    // Ctrl-Z, a continue) holds the stop: the step then returns without
-    // stopping, and its caller sees to the signal first. Returns whether a
-    // continue came while the window was open; a step that returns without
-    // one was not stopped (the kernel discards the stop of an orphaned
-    // process group: no shell is left to continue it).
-    bool stopWindow(int signal, const std::function<void()>& step);
 
 private:
     std::vector<int> caught_;                 // caught into the flag
     struct sigaction startActions_[NSIG] {};  // by signal number
-    std::vector<char> crashStack_;            // the crash handler's own stack
-    stack_t startStack_{};
+    std::optional<CrashReset> crashReset_;
     sigset_t handled_{};  // the caught signals, WINCH, TSTP and CONT
     sigset_t startMask_{};
     sigset_t waitMask_{};

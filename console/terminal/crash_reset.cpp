@@ -1,0 +1,94 @@
+#include "console/terminal/crash_reset.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+// Room for the handler to run on when the fault is a stack overflow.
+constexpr std::size_t STACK_SIZE = 64 * 1024;
+
+// What the handler writes and sets, and where it hands the signal on.
+struct Reset {
+    char bytes[256];
+    std::size_t length;
+    termios modes;
+    struct sigaction before[NSIG];
+    volatile std::sig_atomic_t armed;
+};
+Reset reset{};
+
+// Gives the terminal back, then hands the signal to the action that was
+// there before: a sanitizer's handler, called as the kernel would, so that
+// its report of the fault is not lost; or the default, by raising it again
+// (the signal is not blocked here: SA_NODEFER), which ends the process.
+extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* context)
+{
+    if (reset.armed) {
+        reset.armed = 0;
+        const ssize_t written = write(STDOUT_FILENO, reset.bytes, reset.length);
+        static_cast<void>(written);
+        tcsetattr(STDIN_FILENO, TCSANOW, &reset.modes);
+    }
+    const struct sigaction& before = reset.before[signal];
+    sigaction(signal, &before, nullptr);
+    if (before.sa_flags & SA_SIGINFO) {
+        before.sa_sigaction(signal, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(signal);
+    } else {
+        raise(signal);
+    }
+}
+
+sigset_t crashSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : CrashReset::SIGNALS) sigaddset(&set, s);
+    return set;
+}
+
+}  // namespace
+
+CrashReset::CrashReset(const struct sigaction (&before)[NSIG]) : stack_(STACK_SIZE)
+{
+    for (const int s : SIGNALS) before_[s] = reset.before[s] = before[s];
+    stack_t stack{};
+    stack.ss_sp = stack_.data();
+    stack.ss_size = stack_.size();
+    sigaltstack(&stack, &startStack_);
+    struct sigaction crash {};
+    crash.sa_sigaction = resetTerminalAndHandOn;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    for (const int s : SIGNALS)
+        if (before[s].sa_handler != SIG_IGN) sigaction(s, &crash, nullptr);
+}
+
+CrashReset::~CrashReset()
+{
+    disarm();
+    for (const int s : SIGNALS) sigaction(s, &before_[s], nullptr);
+    sigaltstack(&startStack_, nullptr);
+}
+
+void CrashReset::arm(std::string_view undoBytes, const termios& modes)
+{
+    const sigset_t crash = crashSignals();
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, &crash, &mask);
+    reset.length = std::min(undoBytes.size(), sizeof reset.bytes);
+    std::memcpy(reset.bytes, undoBytes.data(), reset.length);
+    reset.modes = modes;
+    reset.armed = 1;
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+void CrashReset::disarm()
+{
+    reset.armed = 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+#include <vector>
+
+// What a crash gives back:
+//
+// | signal                     | what happens                                   |
+// |----------------------------|------------------------------------------------|
+// | SEGV BUS FPE ILL ABRT TRAP | on a stack of its own, with async-signal-safe  |
+// |                            | calls only: the undo bytes written (expanded   |
+// |                            | by tputs beforehand), the user's modes set     |
+// |                            | (tcsetattr); then the signal handed to the     |
+// |                            | action there before (a sanitizer's, or the     |
+// |                            | default, which ends the process)               |
+// | any of them ignored at     | stays ignored                                  |
+// |   start                    |                                                |
+//
+// There is one crash reset at a time (the signal policy's); its data live
+// where a handler can reach them (static storage).
+class CrashReset {
+public:
+    static constexpr int SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+
+    // Installs the handler for each crash signal not ignored at start;
+    // `before` are the actions there at start, by signal number.
+    explicit CrashReset(const struct sigaction (&before)[NSIG]);
+    // Puts the actions and the signal stack back as they were.
+    ~CrashReset();
+    CrashReset(const CrashReset&) = delete;
+    CrashReset& operator=(const CrashReset&) = delete;
+
+    // What a crash now gives back: `undoBytes`, and `modes`. Replaced
+    // whole, with the crash signals blocked meanwhile, so that a crash
+    // finds either the old copy or the new one. Kept for a reset installed
+    // later.
+    static void arm(std::string_view undoBytes, const termios& modes);
+    // A crash from now on gives nothing back: the terminal is the user's.
+    static void disarm();
+
+private:
+    std::vector<char> stack_;  // the handler's own stack, for a stack overflow
+    stack_t startStack_{};
+    struct sigaction before_[NSIG] {};
+};
