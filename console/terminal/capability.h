@@ -1,7 +1,19 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// A string capability of the current terminal (after setupterm or
-// newterm), or empty when it has none or the name is no string's.
+// The current terminal's capabilities (after setupterm or newterm), and the
+// one way one goes out: through tputs, which carries out its padding;
+// written raw, vt100's "$<2>" would be text on the screen.
+
+// A string capability, or empty when the terminal has none or the name is
+// no string's.
 std::string_view capability(const char* name);
+
+// Sends `value` to standard output through tputs (not flushed).
+void send(std::string_view value);
+
+// The bytes tputs sends for `value`, for a place where tputs cannot be
+// called (a signal handler).
+std::string expanded(std::string_view value);

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -12,127 +11,19 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "console/terminal/capability.h"
 #include "console/input/escape_delay.h"
-#include "console/input/key_table.h"
-#include "console/terminal/terminal_key_table.h"
-#include "console/terminal/printable.h"
 #include "console/screen/screen_left_behind.h"
+#include "console/terminal/bracketed_paste.h"
+#include "console/terminal/capability.h"
+#include "console/terminal/printable.h"
+#include "console/terminal/terminal_check.h"
+#include "console/terminal/terminal_key_table.h"
 #include "console/terminal/terminal_state.h"
 
 namespace {
 
 // Escape alone is a key soon, not after curses' default second.
 constexpr int ESCAPE_DELAY_MS = 25;
-
-// Bracketed paste as xterm has it. The terminal database's entries for
-// these families lack the strings (BE, BD, PS, PE), though the terminals
-// honour the mode: rxvt-unicode 9.30, kitty 0.26 and GNU screen 4.09 were
-// seen to bracket a paste once it was asked for.
-struct BracketedPaste {
-    std::string_view on, off, start, end;
-};
-constexpr BracketedPaste XTERM_BRACKETED_PASTE = {"\033[?2004h", "\033[?2004l", "\033[200~", "\033[201~"};
-constexpr std::string_view XTERM_PASTE_FAMILIES[] = {"rxvt-unicode", "xterm-kitty", "screen"};
-
-// Whether the descriptor was opened through /dev/tty, which stands for the
-// controlling terminal whatever that is.
-bool isControllingTerminalAlias(const struct stat& file)
-{
-    struct stat alias {};
-    return stat("/dev/tty", &alias) == 0 && S_ISCHR(file.st_mode) && file.st_rdev == alias.st_rdev;
-}
-
-bool isControllingTerminal(int fd)
-{
-    return tcgetsid(fd) == getsid(0);
-}
-
-// Standard input and output are the same terminal: what is typed and what
-// is shown belong together. Either may be /dev/tty, which is the same as
-// the controlling terminal (`weirs </dev/tty` from a script).
-void checkTerminal()
-{
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("standard input and output must be a terminal");
-    struct stat input {};
-    struct stat output {};
-    if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0)
-        throw std::runtime_error("standard input and output must be the same terminal");
-    const bool inputAlias = isControllingTerminalAlias(input);
-    const bool outputAlias = isControllingTerminalAlias(output);
-    const bool same = inputAlias || outputAlias
-                          ? (inputAlias || isControllingTerminal(STDIN_FILENO)) &&
-                                (outputAlias || isControllingTerminal(STDOUT_FILENO))
-                          : input.st_rdev == output.st_rdev;
-    if (!same) throw std::runtime_error("standard input and output must be the same terminal");
-}
-
-// The terminal type, checked before curses writes anything: known to the
-// terminal database and able to move the cursor.
-std::string checkedTerminalType()
-{
-    checkTerminal();
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set");
-    int status = 0;
-    if (setupterm(term, STDOUT_FILENO, &status) != OK)
-        throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
-    const bool canMove = !capability("cup").empty();
-    del_curterm(cur_term);
-    if (!canMove)
-        throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
-    return term;
-}
-
-int putToStdout(int c)
-{
-    return std::putchar(c);
-}
-
-std::string* expansionTarget = nullptr;
-int putToExpansion(int c)
-{
-    expansionTarget->push_back(static_cast<char>(c));
-    return c;
-}
-
-// The one way a capability goes out: through tputs, which carries out its
-// padding; written raw, vt100's "$<2>" would be text on the screen.
-void send(std::string_view value)
-{
-    if (!value.empty()) tputs(std::string(value).c_str(), 1, putToStdout);
-}
-
-// The bytes tputs sends for `value`, for a place where tputs cannot be
-// called (a signal handler).
-std::string expanded(std::string_view value)
-{
-    std::string bytes;
-    if (value.empty()) return bytes;
-    expansionTarget = &bytes;
-    tputs(std::string(value).c_str(), 1, putToExpansion);
-    expansionTarget = nullptr;
-    return bytes;
-}
-
-// Whether the terminal type `term` is of `family`: its name, or its name
-// and a variant after '-' or '.' (screen-256color, screen.xterm-256color).
-bool ofFamily(std::string_view term, std::string_view family)
-{
-    return term.starts_with(family) &&
-           (term.size() == family.size() || term[family.size()] == '-' || term[family.size()] == '.');
-}
-
-// The terminal's bracketed paste, or nothing where it has none.
-std::optional<BracketedPaste> bracketedPaste(std::string_view term)
-{
-    const BracketedPaste own{capability("BE"), capability("BD"), capability("PS"), capability("PE")};
-    if (!own.on.empty() && !own.off.empty() && !own.start.empty() && !own.end.empty()) return own;
-    for (const std::string_view family : XTERM_PASTE_FAMILIES)
-        if (ofFamily(term, family)) return XTERM_BRACKETED_PASTE;
-    return std::nullopt;
-}
 
 }  // namespace
 
