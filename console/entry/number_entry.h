@@ -1,5 +1,10 @@
 #pragma once
 
+// The number entry: what a key or a paste does to the text of one number
+// being typed, and the number it makes; pure, without any drawing.
+//
+// entry/ owns the number entry, and includes only input/ (the keys).
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the input parser gives: a key, Ctrl-L's repaint, a paste, or one of
+// the terminal's own signal characters.
+
 #include <cstddef>
 #include <string>
 #include <variant>
@@ -37,6 +40,4 @@ struct TerminalSignal {
     friend constexpr bool operator==(const TerminalSignal&, const TerminalSignal&) = default;
 };
 
-// What the input parser gives: a key, Ctrl-L's repaint, a paste, or one of
-// the terminal's own signal characters.
 using InputEvent = std::variant<Key, Repaint, Paste, TerminalSignal>;

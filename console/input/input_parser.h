@@ -1,5 +1,7 @@
 #pragma once
 
+// The one input state machine: the terminal's bytes in, events out.
+
 #include <chrono>
 #include <optional>
 #include <string>

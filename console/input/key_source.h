@@ -1,5 +1,10 @@
 #pragma once
 
+// input/ owns the bytes from the terminal: the byte reader below and the
+// one input state machine (input_parser.h) it feeds, with what they need
+// (the key table's strings, characters, the paste); it includes nothing of
+// the console outside input/, and acts on nothing it reads.
+
 #include <signal.h>
 
 #include <deque>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The strings the terminal's keys send, as the input parser is given them.
+
 #include <string>
 #include <vector>
 

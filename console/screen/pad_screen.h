@@ -1,5 +1,9 @@
 #pragma once
 
+// screen/ owns what is shown: the screen's memory (this pad) and the cursor,
+// the size notice, what is left on the terminal. It includes nothing of the
+// console outside screen/.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Job control: every way a stop goes (Ctrl-Z, a stop from outside, the
+// background), answered in one place with one outcome.
+
 class SignalPolicy;
 class TerminalSession;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The hand-over: this program replaced with another of the suite.
+
 #include <stdexcept>
 #include <string>
 #include <string_view>

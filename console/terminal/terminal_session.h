@@ -1,5 +1,10 @@
 #pragma once
 
+// terminal/ owns the terminal: its modes, its capabilities, every change the
+// program makes to it with its undo, giving it back, the crash reset, job
+// control, the signals and the hand-over. It includes input/ (what is parsed
+// with the terminal's keys) and screen/ (what is left on it).
+
 #include <termios.h>
 
 #include <chrono>
