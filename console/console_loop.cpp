@@ -47,6 +47,7 @@ ConsoleLoop::Input ConsoleLoop::nextInput()
         if (Paste* paste = std::get_if<Paste>(&*event)) return std::move(*paste);
         if (std::holds_alternative<Repaint>(*event)) {
             session_.takeBack();
+            keys_.setTerminalCharacters(session_.terminalCharacters());
             screen_.repaint();
         } else {
             const auto& typed = std::get<TerminalSignal>(*event);
@@ -64,6 +65,7 @@ bool ConsoleLoop::answerWhatCame()
     if (const int signal = signals.caught()) throw Interrupted{signal};
     if (jobs_.due()) {
         answerJobControl();
+        keys_.setTerminalCharacters(session_.terminalCharacters());  // as the user may have set them meanwhile
         return true;
     }
     if (signals.takeResized()) {

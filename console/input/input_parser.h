@@ -93,6 +93,8 @@ public:
     // The terminal was silent until `now`: ends what is unfinished when
     // `now` is at or past the deadline; nothing otherwise.
     std::vector<InputEvent> expire(Clock::time_point now);
+    // The terminal's signal characters from now on.
+    void setTerminalCharacters(TerminalCharacters terminal) { terminal_ = terminal; }
 
 private:
     // Named after what the terminal is sending.

@@ -39,6 +39,8 @@ public:
     // Drops what was parsed and not yet taken, as the terminal discards
     // what is waiting when it sends a signal.
     void discardParsed() { parsed_.clear(); }
+    // The terminal's signal characters from now on (its modes changed).
+    void setTerminalCharacters(TerminalCharacters terminal) { parser_.setTerminalCharacters(terminal); }
 
     enum class Wake {
         Read,              // bytes were read, or the unfinished key ended in silence

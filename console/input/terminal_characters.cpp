@@ -16,6 +16,7 @@ std::optional<unsigned char> enabled(cc_t character)
 
 TerminalCharacters terminalCharactersOf(const termios& modes)
 {
+    if ((modes.c_lflag & ISIG) == 0) return {};  // signals off (a kiosk, a menu): keys like any other
     return {enabled(modes.c_cc[VINTR]), enabled(modes.c_cc[VQUIT]), enabled(modes.c_cc[VSUSP]),
             (modes.c_lflag & NOFLSH) == 0};
 }

@@ -21,5 +21,5 @@ struct TerminalCharacters {
 };
 
 // The characters `modes` name, _POSIX_VDISABLE read as none, and whether
-// they discard the input waiting.
+// they discard the input waiting; none at all where ISIG is off.
 TerminalCharacters terminalCharactersOf(const termios& modes);

@@ -15,8 +15,10 @@ struct BracketedPaste {
 // | the terminal database's entry              | bracketed paste          |
 // |--------------------------------------------|--------------------------|
 // | has BE, BD, PS and PE                      | those                    |
-// | is of the rxvt-unicode, xterm-kitty or     | xterm's (CSI ? 2004 h,   |
-// |   screen family (their entries lack the    |   l; CSI 200 ~, 201 ~)   |
+// | says XT (xterm-compatible: foot)           | xterm's (CSI ? 2004 h,   |
+// |                                            |   l; CSI 200 ~, 201 ~)   |
+// | is of the rxvt-unicode, xterm-kitty or     | xterm's                  |
+// |   screen family (their entries lack the    |                          |
 // |   strings, though the terminals honour the |                          |
 // |   mode)                                    |                          |
 // | anything else                              | none                     |

@@ -18,6 +18,7 @@
 #include "console/terminal/printable.h"
 #include "console/terminal/terminal_check.h"
 #include "console/terminal/terminal_key_table.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_state.h"
 
 namespace {
@@ -44,7 +45,7 @@ TerminalSession::TerminalSession()
 {
     std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
     const std::string term = checkedTerminalType();
-    tcgetattr(STDIN_FILENO, &shellModes_);
+    tcgetattr(STDIN_FILENO, &userModes_);
     // The size is the terminal's own, whatever LINES and COLUMNS say.
     use_tioctl(TRUE);
     screen_ = newterm(term.c_str(), stdout, stdin);
@@ -61,22 +62,12 @@ TerminalSession::TerminalSession()
 void TerminalSession::setUp(const std::string& term)
 {
     made({"the program's screen", std::string(capability("rmcup")), UndoneBy::Endwin, {}});  // newterm entered it
-    // Every byte is the program's: the terminal's interrupt, quit and
-    // suspend characters too (the input parser gives them as their
-    // signals outside a paste, as characters inside one), and Ctrl-S and
-    // Ctrl-Q, which with flow control on would freeze the screen.
+    // Curses' own idea of the modes, for what it draws; the modes
+    // themselves are the program's recipe (terminal_modes.h).
     raw();
-    noecho();  // the entry echoes what it takes
-    nonl();    // Return arrives as 13
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        // A read never waits: the key source reads what ppoll found waiting.
-        modes.c_cc[VMIN] = 0;
-        modes.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    }
-    def_prog_mode();  // the modes curses brings back after a suspend or Ctrl-L
+    noecho();
+    nonl();
+    setProgramModes();
     made({"the terminal's modes", {}, UndoneBy::Endwin, {}});
     made({"the cursor's visibility", std::string(capability("cnorm")), UndoneBy::EndwinThenCapability, {}});
     made({"attributes", std::string(capability("sgr0")), UndoneBy::EndwinThenCapability, {}});
@@ -106,7 +97,7 @@ TerminalSession::~TerminalSession()
 
 InputParser TerminalSession::inputParser() const
 {
-    return InputParser(keyTable_, pasteMarkers_, terminalCharactersOf(shellModes_), keyPause_,
+    return InputParser(keyTable_, pasteMarkers_, terminalCharacters(), keyPause_,
                        characterSetOfLocale());
 }
 
@@ -114,7 +105,7 @@ void TerminalSession::made(Change change)
 {
     undoBytes_.insert(0, expanded(change.undo));  // the last change is undone first
     changes_.push_back(std::move(change));
-    signals_.armCrashReset(undoBytes_, shellModes_);
+    signals_.armCrashReset(undoBytes_, userModes_);
 }
 
 void TerminalSession::undoAll()
@@ -192,6 +183,31 @@ void TerminalSession::lend()
 
 void TerminalSession::takeBack()
 {
+    // Lent, the terminal has the user's modes as the user may have changed
+    // them meanwhile; not lent (Ctrl-L, a stop from outside), the program's,
+    // unless the user changed them meanwhile. Curses' copy of the user's
+    // modes is taken while the terminal has them, before anything is undone.
+    termios found{};
+    if (tcgetattr(STDIN_FILENO, &found) == 0 && (isendwin() || !sameModes(found, programModes_))) {
+        userModes_ = found;
+        def_shell_mode();
+    }
     if (!isendwin()) undoAll();
     redoAll();
+    setProgramModes();
+    signals_.armCrashReset(undoBytes_, userModes_);
+}
+
+TerminalCharacters TerminalSession::terminalCharacters() const
+{
+    return terminalCharactersOf(userModes_);
+}
+
+void TerminalSession::setProgramModes()
+{
+    const termios modes = programModes(userModes_);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    // As the terminal keeps them, to tell later whether anyone changed them.
+    if (tcgetattr(STDIN_FILENO, &programModes_) != 0) programModes_ = modes;
+    def_prog_mode();  // what curses sets again when it draws after endwin
 }

@@ -87,8 +87,13 @@ public:
     void lend();
     // After a stop, or for Ctrl-L: every change made again, undone first
     // where it was not lent, which puts right whatever another program
-    // changed; the screen is then to be repainted.
+    // changed; the screen is then to be repainted. The terminal's modes as
+    // found are the user's from now on where it was lent, or where they
+    // are no longer the program's: a stty made meanwhile is kept.
     void takeBack();
+    // The user's interrupt, quit and suspend characters, as the user's
+    // modes last found name them.
+    TerminalCharacters terminalCharacters() const;
     // The terminal has gone away: nothing more is written to it.
     void terminalLost() { gone_ = true; }
 
@@ -106,6 +111,7 @@ private:
     void undoAll();
     void redoAll();
     void giveBackFromTheBackground() noexcept;
+    void setProgramModes();
 
     SignalPolicy signals_;  // first: blocks at once, and gives everything back last
     // Curses writes the real size into these; a program started next gets
@@ -121,7 +127,8 @@ private:
     };
     ExportedVariable exportedLines_{"LINES"};
     ExportedVariable exportedColumns_{"COLUMNS"};
-    termios shellModes_{};
+    termios userModes_{};     // the terminal's modes as last found where the program took it
+    termios programModes_{};  // the program's, made from them (terminal_modes.h)
     screen* screen_ = nullptr;
     std::vector<Change> changes_;
     // Every undo capability as tputs expands it, the last change first:

@@ -470,7 +470,8 @@ TEST_P(JobControl, StoppedAndContinuedWithNoShell)
     t->sendBytes("\x03");
     const auto status = t->waitForExit();
     EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
-    EXPECT_TRUE(terminalGivenBack(*t));
+    // The modes it found when it took the terminal back are the user's now.
+    EXPECT_TRUE(terminalGivenBack(*t, others));
 }
 
 // Orphaned while in the background (the shell that ran it killed), it can

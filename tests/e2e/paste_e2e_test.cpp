@@ -238,6 +238,7 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
                           {"screen.xterm-256color", true},
                           {"rxvt-unicode", true},
                           {"rxvt-unicode-256color", true},
+                          {"foot", true},  // says XT, has no BE
                           {"linux", false},
                           {"vt100", false}};
     for (const auto& c : cases) {
@@ -252,6 +253,25 @@ TEST(Paste, BracketedPasteIsOnWhileTheScreenIsShown)
             EXPECT_EQ(t.output().find("\x1b[?2004"), std::string::npos) << "nothing of it sent";
         }
     }
+}
+
+// Where the terminal database says only that the terminal is
+// xterm-compatible (XT), a paste is one unit all the same: a pasted word is
+// one refused key, a pasted number goes in whole.
+TEST(Paste, AnXtermCompatibleTerminalPastesOneUnit)
+{
+    PtyTerminal::Options options;
+    options.term = "foot";
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    t.sendBytes(pasted("ten"));
+    ASSERT_TRUE(t.waitForBells(1)) << t.screen();
+    ASSERT_TRUE(t.waitForIdle());
+    EXPECT_EQ(t.bells(), 1);
+    EXPECT_EQ(t.row(10), fullRow("")) << "nothing typed";
+    t.sendBytes(pasted("12.5"));
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12.5"))) << t.screen();
+    EXPECT_EQ(t.bells(), 1);
 }
 
 // Bracketed paste is asked for again each time the program takes the

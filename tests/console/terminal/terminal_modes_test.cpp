@@ -1,0 +1,80 @@
+#include "console/terminal/terminal_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A user's modes with every bit the recipe names set, and others it must
+// leave alone.
+termios userModes()
+{
+    termios modes{};
+    modes.c_iflag = ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | PARMRK | BRKINT | IUCLC | IMAXBEL | IUTF8 | INPCK;
+    modes.c_oflag = OPOST | ONLCR | OCRNL;
+    modes.c_cflag = CS7 | PARENB | CREAD | HUPCL;
+    modes.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN | ISIG | NOFLSH | ECHOCTL | TOSTOP;
+    modes.c_cc[VMIN] = 5;
+    modes.c_cc[VTIME] = 3;
+    modes.c_cc[VINTR] = 0x01;
+    modes.c_cc[VERASE] = 0x08;
+    cfsetispeed(&modes, B9600);
+    cfsetospeed(&modes, B9600);
+    return modes;
+}
+
+TEST(ProgramModes, EachBitAsTheRecipeSays)
+{
+    struct Row {
+        const char* bit;
+        tcflag_t termios::*field;
+        tcflag_t mask;
+        bool on;  // in the program's modes
+    };
+    const Row rows[] = {
+        {"ICANON", &termios::c_lflag, ICANON, false},  {"ECHO", &termios::c_lflag, ECHO, false},
+        {"ECHOE", &termios::c_lflag, ECHOE, false},    {"ECHOK", &termios::c_lflag, ECHOK, false},
+        {"ECHONL", &termios::c_lflag, ECHONL, false},  {"IEXTEN", &termios::c_lflag, IEXTEN, false},
+        {"ISIG", &termios::c_lflag, ISIG, false},      {"ISTRIP", &termios::c_iflag, ISTRIP, false},
+        {"INLCR", &termios::c_iflag, INLCR, false},    {"IGNCR", &termios::c_iflag, IGNCR, false},
+        {"ICRNL", &termios::c_iflag, ICRNL, false},    {"IXON", &termios::c_iflag, IXON, false},
+        {"IXOFF", &termios::c_iflag, IXOFF, false},    {"PARMRK", &termios::c_iflag, PARMRK, false},
+        {"BRKINT", &termios::c_iflag, BRKINT, false},  {"IUCLC", &termios::c_iflag, IUCLC, false},
+        {"ONLCR", &termios::c_oflag, ONLCR, false},
+        // the user's own, untouched
+        {"IMAXBEL", &termios::c_iflag, IMAXBEL, true}, {"IUTF8", &termios::c_iflag, IUTF8, true},
+        {"INPCK", &termios::c_iflag, INPCK, true},     {"OPOST", &termios::c_oflag, OPOST, true},
+        {"OCRNL", &termios::c_oflag, OCRNL, true},     {"NOFLSH", &termios::c_lflag, NOFLSH, true},
+        {"ECHOCTL", &termios::c_lflag, ECHOCTL, true}, {"TOSTOP", &termios::c_lflag, TOSTOP, true},
+        {"PARENB", &termios::c_cflag, PARENB, true},   {"CS7", &termios::c_cflag, CSIZE, true},
+        {"HUPCL", &termios::c_cflag, HUPCL, true},
+    };
+    const termios user = userModes();
+    const termios program = programModes(user);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bit);
+        EXPECT_EQ(program.*row.field & row.mask, row.on ? user.*row.field & row.mask : 0u);
+    }
+    EXPECT_EQ(program.c_cc[VMIN], 0) << "reads return at once";
+    EXPECT_EQ(program.c_cc[VTIME], 0);
+    EXPECT_EQ(program.c_cc[VINTR], 0x01) << "the user's characters stay the user's";
+    EXPECT_EQ(program.c_cc[VERASE], 0x08);
+    EXPECT_EQ(cfgetispeed(&program), B9600);
+    EXPECT_EQ(cfgetospeed(&program), B9600);
+}
+
+TEST(ProgramModes, SameModesComparesEveryField)
+{
+    const termios user = userModes();
+    EXPECT_TRUE(sameModes(user, user));
+    termios other = user;
+    other.c_cc[VINTR] = 0x18;
+    EXPECT_FALSE(sameModes(user, other)) << "a control character";
+    other = user;
+    cfsetospeed(&other, B38400);
+    EXPECT_FALSE(sameModes(user, other)) << "a speed";
+    EXPECT_FALSE(sameModes(user, programModes(user)));
+}
+
+}  // namespace
