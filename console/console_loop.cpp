@@ -1,7 +1,5 @@
 #include "console/console_loop.h"
 
-#include <curses.h>
-
 #include "console/console_errors.h"
 #include "console/input/key_source.h"
 #include "console/screen/pad_screen.h"
@@ -17,11 +15,10 @@ ConsoleLoop::ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl
 
 ConsoleLoop::Input ConsoleLoop::waitInput()
 {
-    screen_.show();
     for (;;) {
         Input input = nextInput();
         if (!screen_.tooSmall()) return input;
-        ::beep();
+        screen_.bell();
     }
 }
 
@@ -40,6 +37,8 @@ ConsoleLoop::Input ConsoleLoop::nextInput()
         while (look_) look_ = answerWhatCame();
         auto event = keys_.next();
         if (!event) {
+            // All that one read brought is answered: the screen once, then sleep.
+            screen_.show();
             wait();
             continue;
         }
@@ -62,8 +61,12 @@ bool ConsoleLoop::answerWhatCame()
 {
     SignalPolicy& signals = session_.signals();
     signals.takePending();
-    if (const int signal = signals.caught()) throw Interrupted{signal};
+    if (const int signal = signals.caught()) {
+        screen_.show();  // what the keys before it did, and their bells
+        throw Interrupted{signal};
+    }
     if (jobs_.due()) {
+        screen_.show();
         answerJobControl();
         keys_.setTerminalCharacters(session_.terminalCharacters());  // as the user may have set them meanwhile
         return true;
@@ -84,10 +87,10 @@ void ConsoleLoop::answerJobControl()
         return;
     case StopOutcome::NotStopped:
         screen_.repaint();
-        ::beep();
+        screen_.bell();
         return;
     case StopOutcome::NotStoppable:
-        ::beep();
+        screen_.bell();
         return;
     case StopOutcome::TerminalGone:
         lost();

@@ -32,7 +32,8 @@ class TerminalSession;
 // woken, before the events it read are taken, and again after anything
 // that could have changed them (a typed signal, a stop); the signals that
 // are pending are taken then, so that input that keeps coming never holds
-// one back.
+// one back. The screen is shown once all the events of one read are
+// answered, as the wait begins: once per read, whatever it brought.
 class ConsoleLoop {
 public:
     ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys);

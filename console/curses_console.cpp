@@ -14,7 +14,7 @@
 
 struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
-    PadScreen screen;
+    PadScreen screen{session.bellOfTerminal()};
     JobControl jobs{session, session.signals()};
     KeySource keys{session.inputParser()};
     ConsoleLoop loop{session, screen, jobs, keys};
@@ -105,7 +105,7 @@ Key CursesConsole::waitKey()
 
 void CursesConsole::beep()
 {
-    ::beep();
+    parts_->screen.bell();
 }
 
 void CursesConsole::startProgram(std::string_view name)

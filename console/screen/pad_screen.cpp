@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "console/screen/size_notice.h"
 
@@ -20,7 +21,7 @@ constexpr int NEEDED_COLUMNS = 80;
 
 }  // namespace
 
-PadScreen::PadScreen() : pad_(newpad(ROWS, COLUMNS))
+PadScreen::PadScreen(std::string bell) : bell_(std::move(bell)), pad_(newpad(ROWS, COLUMNS))
 {
     if (pad_ == nullptr) throw std::runtime_error("cannot set up the screen");
 }
@@ -35,12 +36,17 @@ void PadScreen::clear()
     werase(pad_);
     row_ = 0;
     column_ = 0;
+    changed_ = true;
 }
 
 void PadScreen::moveTo(int row, int column)
 {
-    row_ = std::clamp(row, 0, ROWS - 1);
-    column_ = std::clamp(column, 0, COLUMNS - 1);
+    row = std::clamp(row, 0, ROWS - 1);
+    column = std::clamp(column, 0, COLUMNS - 1);
+    if (row == row_ && column == column_) return;
+    row_ = row;
+    column_ = column;
+    changed_ = true;
 }
 
 void PadScreen::put(char c)
@@ -48,6 +54,7 @@ void PadScreen::put(char c)
     if (row_ < WRITABLE_ROWS && column_ < WRITABLE_COLUMNS)
         mvwaddch(pad_, row_, column_, static_cast<unsigned char>(c));
     ++column_;
+    changed_ = true;
 }
 
 bool PadScreen::tooSmall() const
@@ -57,18 +64,19 @@ bool PadScreen::tooSmall() const
 
 void PadScreen::show()
 {
+    update();
+    ringBells();  // after what the keys before them changed, as they were typed
+}
+
+void PadScreen::update()
+{
     if (tooSmall()) {
-        // Within what the terminal has and within the full screen's
-        // writable part: the last column is left alone here as well.
-        const TerminalSize room{std::min(COLS - 1, WRITABLE_COLUMNS), std::min(LINES, WRITABLE_ROWS)};
-        const auto notice = sizeNotice({NEEDED_COLUMNS, NEEDED_ROWS}, {COLS, LINES}, room);
-        werase(stdscr);
-        for (std::size_t line = 0; line < notice.size(); ++line)
-            mvwaddstr(stdscr, static_cast<int>(line), 0, notice[line].c_str());
-        wrefresh(stdscr);
-        fullRedraw_ = true;
+        if (noticeDue_) showNotice();
         return;
     }
+    noticeDue_ = true;
+    if (!changed_ && !fullRedraw_) return;
+    changed_ = false;
     if (fullRedraw_) {
         fullRedraw_ = false;
         werase(stdscr);
@@ -81,11 +89,37 @@ void PadScreen::show()
     doupdate();
 }
 
+void PadScreen::showNotice()
+{
+    noticeDue_ = false;
+    // Within what the terminal has and within the full screen's writable
+    // part: the last column is left alone here as well.
+    const TerminalSize room{std::min(COLS - 1, WRITABLE_COLUMNS), std::min(LINES, WRITABLE_ROWS)};
+    const auto notice = sizeNotice({NEEDED_COLUMNS, NEEDED_ROWS}, {COLS, LINES}, room);
+    werase(stdscr);
+    for (std::size_t line = 0; line < notice.size(); ++line)
+        mvwaddstr(stdscr, static_cast<int>(line), 0, notice[line].c_str());
+    wrefresh(stdscr);
+    fullRedraw_ = true;
+}
+
+void PadScreen::ringBells()
+{
+    if (bells_ == 0) return;
+    std::string bytes;
+    for (; bells_ > 0; --bells_) bytes += bell_;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
+        if (written <= 0) return;  // a terminal that has gone hears no bell
+        at += static_cast<std::size_t>(written);
+    }
+}
+
 void PadScreen::showResized()
 {
     takeTerminalSize();
     fullRedraw_ = true;
-    show();
+    noticeDue_ = true;
 }
 
 void PadScreen::repaint()
@@ -94,7 +128,8 @@ void PadScreen::repaint()
     // its signal then went to that program.
     takeTerminalSize();
     clearok(curscr, TRUE);
-    show();
+    changed_ = true;
+    noticeDue_ = true;
 }
 
 // Curses reads no keys here, so it learns of a resize only from us.
@@ -105,6 +140,7 @@ void PadScreen::takeTerminalSize()
         (size.ws_row != LINES || size.ws_col != COLS)) {
         resizeterm(size.ws_row, size.ws_col);
         fullRedraw_ = true;
+        noticeDue_ = true;
     }
 }
 

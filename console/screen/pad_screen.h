@@ -14,13 +14,20 @@ struct _win_st;  // curses' WINDOW
 // suspend or a terminal smaller than 80 x 24 never loses what is on it:
 // the pad is simply shown again. Nothing is ever written outside rows 1 to
 // 24 and columns 1 to 79.
+//
+// Output costs what changes: drawing only changes the pad, and show() sends
+// the terminal only what changed since it last did; where nothing changed it
+// writes only the bells rung meanwhile, all in one write, and where there
+// are none, nothing. (The bells go in a write of their own just after the
+// screen's: curses offers no way to add bytes to its own.)
 class PadScreen {
 public:
     static constexpr int ROWS = 25;
     static constexpr int COLUMNS = 80;
 
-    // Throws std::runtime_error when curses cannot make the pad.
-    PadScreen();
+    // `bell`: the bytes that ring the terminal's bell. Throws
+    // std::runtime_error when curses cannot make the pad.
+    explicit PadScreen(std::string bell);
     ~PadScreen();
     PadScreen(const PadScreen&) = delete;
     PadScreen& operator=(const PadScreen&) = delete;
@@ -32,15 +39,19 @@ public:
     int column() const { return column_; }
     // Writes at the cursor and moves it along; nothing past the writable part.
     void put(char c);
+    // Rings the terminal's bell with the next show().
+    void bell() { ++bells_; }
 
     // Brings the terminal up to date with the screen, or shows only the
-    // notice of the size needed when the terminal is too small.
+    // notice of the size needed when the terminal is too small, and rings
+    // the bells.
     void show();
     // After a resize: curses told the terminal's new size, and everything
-    // painted again.
+    // painted again at the next show().
     void showResized();
-    // Everything again, at the terminal's size, on a terminal whose screen
-    // others may have written over: after a stop, or Ctrl-L.
+    // Everything again at the next show(), at the terminal's size, on a
+    // terminal whose screen others may have written over: after a stop, or
+    // Ctrl-L.
     void repaint();
     bool tooSmall() const;
     // Rows 1 to 24 as text, for what is left on the terminal.
@@ -49,9 +60,17 @@ public:
 private:
     // Tells curses the terminal's size where it has changed.
     void takeTerminalSize();
+    void update();
+    void showNotice();
+    // The bells rung since the last show, in one write.
+    void ringBells();
 
+    std::string bell_;
     _win_st* pad_ = nullptr;
     int row_ = 0;
     int column_ = 0;
+    int bells_ = 0;            // rung and not yet sent
+    bool changed_ = true;      // the pad or the cursor since the last show
     bool fullRedraw_ = false;  // the next show paints everything
+    bool noticeDue_ = true;    // too small, the next show paints the notice
 };

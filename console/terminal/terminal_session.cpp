@@ -198,6 +198,12 @@ void TerminalSession::takeBack()
     signals_.armCrashReset(undoBytes_, userModes_);
 }
 
+std::string TerminalSession::bellOfTerminal() const
+{
+    const std::string_view sound = capability("bel");
+    return expanded(sound.empty() ? capability("flash") : sound);
+}
+
 TerminalCharacters TerminalSession::terminalCharacters() const
 {
     return terminalCharactersOf(userModes_);

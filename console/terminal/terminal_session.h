@@ -94,6 +94,9 @@ public:
     // The user's interrupt, quit and suspend characters, as the user's
     // modes last found name them.
     TerminalCharacters terminalCharacters() const;
+    // The bytes of the terminal's bell (bel), or of its visible bell
+    // (flash) where it has none.
+    std::string bellOfTerminal() const;
     // The terminal has gone away: nothing more is written to it.
     void terminalLost() { gone_ = true; }
 
