@@ -28,7 +28,22 @@ InputParser::InputParser(const KeyTable& table, const PasteMarkers& paste, Termi
 
 std::vector<InputEvent> InputParser::feed(std::string_view bytes, Clock::time_point when)
 {
-    if (bytes.empty()) return {};
+    std::vector<InputEvent> events;
+    feed(bytes, when, events);
+    return events;
+}
+
+std::vector<InputEvent> InputParser::expire(Clock::time_point now)
+{
+    std::vector<InputEvent> events;
+    expire(now, events);
+    return events;
+}
+
+void InputParser::feed(std::string_view bytes, Clock::time_point when, std::vector<InputEvent>& events)
+{
+    if (bytes.empty()) return;
+    out_.swap(events);  // the events go straight to the caller's, its room kept
     lastByte_ = when;
     for (std::size_t i = 0; i < bytes.size();) {
         if (state_ == State::Paste) {
@@ -41,7 +56,7 @@ std::vector<InputEvent> InputParser::feed(std::string_view bytes, Clock::time_po
     // rxvt ends its shifted keys in '$' (ESC [ 3 $): a sequence that stops
     // after an intermediate byte at the end of a read has ended.
     if (state_ == State::CsiIntermediate) end(REFUSED);
-    return std::exchange(out_, {});
+    out_.swap(events);
 }
 
 std::optional<InputParser::Clock::time_point> InputParser::deadline() const
@@ -50,10 +65,11 @@ std::optional<InputParser::Clock::time_point> InputParser::deadline() const
     return *lastByte_ + (state_ == State::Paste ? PASTE_SILENCE : escapeDelay_);
 }
 
-std::vector<InputEvent> InputParser::expire(Clock::time_point now)
+void InputParser::expire(Clock::time_point now, std::vector<InputEvent>& events)
 {
     const auto due = deadline();
-    if (!due || now < *due) return {};
+    if (!due || now < *due) return;
+    out_.swap(events);
     if (state_ == State::Paste) {
         endPaste(false);  // cut off
     } else {
@@ -65,7 +81,7 @@ std::vector<InputEvent> InputParser::expire(Clock::time_point now)
         // Whatever is begun still, unless the table's string was the paste's start marker.
         if (state_ != State::Ground && state_ != State::Paste) end(REFUSED);
     }
-    return std::exchange(out_, {});
+    out_.swap(events);
 }
 
 // One byte's way: by what the terminal is sending.
@@ -78,7 +94,7 @@ void InputParser::step(unsigned char byte)
         return;
     case State::KeyString:
         held_ += static_cast<char>(byte);
-        resolveHeld(false);
+        heldAt(lookup_.next(node_, byte));
         return;
     case State::RawBytes:
         if (--bytesLeft_ == 0) end(REFUSED);
@@ -125,11 +141,11 @@ void InputParser::keyStart(unsigned char byte)
         out_.push_back(TerminalSignal{*signal, terminal_.discardInput});
         return;
     }
-    if (lookup_.begins(byte)) {
+    if (const KeyLookup::Node node = lookup_.start(byte); node != KeyLookup::NO_NODE) {
         afterEscape_ = state_ == State::Escape;
         state_ = State::KeyString;
         held_.assign(1, static_cast<char>(byte));
-        resolveHeld(false);
+        heldAt(node);
         return;
     }
     notInTable(byte);
@@ -226,19 +242,28 @@ void InputParser::string(char32_t c)
     if (c == ESCAPE) state_ = State::StringEscape;
 }
 
+// The bytes held lead to `node` of the table's strings (NO_NODE: to none).
+void InputParser::heldAt(KeyLookup::Node node)
+{
+    node_ = node;
+    if (node_ != KeyLookup::NO_NODE && lookup_.meaning(node_) != KeyLookup::Meaning::None)
+        match_ = {node_, held_.size()};
+    resolveHeld(false);
+}
+
 // The table's string begun in held_: waits while a longer string may
 // follow, unless `final`, then takes the longest that matches.
 void InputParser::resolveHeld(bool final)
 {
     while (state_ == State::KeyString) {
-        if (!final && lookup_.continues(held_)) return;
+        if (!final && node_ != KeyLookup::NO_NODE && lookup_.continues(node_)) return;
         const std::string bytes = std::move(held_);
         held_.clear();
         state_ = afterEscape_ ? State::Escape : State::Ground;
         std::size_t used = 1;
-        if (const KeyLookup::Entry* entry = lookup_.longestMatch(bytes)) {
-            used = entry->bytes.size();
-            tableEntry(*entry);
+        if (const Match match = std::exchange(match_, {}); match.length > 0) {
+            used = match.length;
+            tableEntry(match.node);
         } else {
             notInTable(static_cast<unsigned char>(bytes.front()));
         }
@@ -248,11 +273,13 @@ void InputParser::resolveHeld(bool final)
     }
 }
 
-void InputParser::tableEntry(const KeyLookup::Entry& entry)
+void InputParser::tableEntry(KeyLookup::Node node)
 {
-    switch (entry.meaning) {
+    switch (lookup_.meaning(node)) {
+    case KeyLookup::Meaning::None:
+        return;
     case KeyLookup::Meaning::Key:
-        end(state_ == State::Ground ? entry.key : REFUSED);  // after an Escape, an Alt chord
+        end(state_ == State::Ground ? lookup_.key(node) : REFUSED);  // after an Escape, an Alt chord
         return;
     case KeyLookup::Meaning::MousePrefix:  // an Escape before it is dropped
         if (mouse_ == MouseReport::ThreeBytes)

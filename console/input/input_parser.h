@@ -86,12 +86,15 @@ public:
     InputParser(const KeyTable& table, const PasteMarkers& paste, TerminalCharacters terminal,
                 std::chrono::milliseconds escapeDelay, CharacterSet characters);
 
-    // The bytes of one read, come at `when` (no earlier than the last).
+    // The bytes of one read, come at `when` (no earlier than the last);
+    // the events they make are added to `events`.
+    void feed(std::string_view bytes, Clock::time_point when, std::vector<InputEvent>& events);
     std::vector<InputEvent> feed(std::string_view bytes, Clock::time_point when);
     // When what is unfinished ends if nothing more comes; none when nothing is.
     std::optional<Clock::time_point> deadline() const;
     // The terminal was silent until `now`: ends what is unfinished when
     // `now` is at or past the deadline; nothing otherwise.
+    void expire(Clock::time_point now, std::vector<InputEvent>& events);
     std::vector<InputEvent> expire(Clock::time_point now);
     // The terminal's signal characters from now on.
     void setTerminalCharacters(TerminalCharacters terminal) { terminal_ = terminal; }
@@ -121,8 +124,9 @@ private:
     void csi(char32_t c);
     void ss3(char32_t c);
     void string(char32_t c);
+    void heldAt(KeyLookup::Node node);
     void resolveHeld(bool final);
-    void tableEntry(const KeyLookup::Entry& entry);
+    void tableEntry(KeyLookup::Node node);
     // Ends the key begun: `key` given, the state Ground.
     void end(Key key);
     void rawBytes(int count);
@@ -139,8 +143,16 @@ private:
     MouseReport mouse_;
     State state_ = State::Ground;
     bool afterEscape_ = false;  // KeyString and Character: an Escape came before (Alt)
-    std::string held_;          // KeyString: the bytes held
+    // KeyString: the bytes held, the node of the table's strings that begin
+    // with them, and the longest string that they begin with.
+    std::string held_;
+    KeyLookup::Node node_ = KeyLookup::NO_NODE;
+    struct Match {
+        KeyLookup::Node node = KeyLookup::NO_NODE;
+        std::size_t length = 0;
+    };
+    Match match_;
     int bytesLeft_ = 0;         // RawBytes
     std::optional<Clock::time_point> lastByte_;
-    std::vector<InputEvent> out_;  // the events of the feed or expire under way
+    std::vector<InputEvent> out_;  // the caller's events, while a feed or expire is under way
 };

@@ -22,10 +22,12 @@ KeySource::KeySource(InputParser parser) : parser_(std::move(parser)) {}
 
 std::optional<InputEvent> KeySource::next()
 {
-    if (parsed_.empty()) return std::nullopt;
-    InputEvent event = std::move(parsed_.front());
-    parsed_.pop_front();
-    return event;
+    if (taken_ == parsed_.size()) {
+        parsed_.clear();
+        taken_ = 0;
+        return std::nullopt;
+    }
+    return std::move(parsed_[taken_++]);
 }
 
 KeySource::Wake KeySource::wait(const sigset_t* mask)
@@ -50,7 +52,7 @@ KeySource::Wake KeySource::wait(const sigset_t* mask)
     }
     if (count < 0 && errno == EINTR) return Wake::Signalled;
     if (ready == 0) {  // the deadline, and the terminal silent
-        for (auto& event : parser_.expire(Clock::now())) parsed_.push_back(std::move(event));
+        parser_.expire(Clock::now(), parsed_);
         return Wake::Read;
     }
     // Nothing there: the program is now in the background (the read fails,
@@ -62,8 +64,6 @@ long KeySource::read()
 {
     char bytes[READ_BLOCK];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count > 0)
-        for (auto& event : parser_.feed({bytes, static_cast<std::size_t>(count)}, Clock::now()))
-            parsed_.push_back(std::move(event));
+    if (count > 0) parser_.feed({bytes, static_cast<std::size_t>(count)}, Clock::now(), parsed_);
     return count;
 }

@@ -7,8 +7,8 @@
 
 #include <signal.h>
 
-#include <deque>
 #include <optional>
+#include <vector>
 
 #include "console/input/empty_wakes.h"
 #include "console/input/input_parser.h"
@@ -38,7 +38,11 @@ public:
     std::optional<InputEvent> next();
     // Drops what was parsed and not yet taken, as the terminal discards
     // what is waiting when it sends a signal.
-    void discardParsed() { parsed_.clear(); }
+    void discardParsed()
+    {
+        parsed_.clear();
+        taken_ = 0;
+    }
     // The terminal's signal characters from now on (its modes changed).
     void setTerminalCharacters(TerminalCharacters terminal) { parser_.setTerminalCharacters(terminal); }
 
@@ -57,6 +61,7 @@ private:
     long read();
 
     InputParser parser_;
-    std::deque<InputEvent> parsed_;
+    std::vector<InputEvent> parsed_;  // from taken_ on not yet taken; its room kept from read to read
+    std::size_t taken_ = 0;
     EmptyWakes emptyWakes_;
 };
