@@ -21,6 +21,7 @@
 
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
+#include "testing/terminal_database.h"
 #include "testing/terminal_modes.h"
 #include "weirs_screen.h"
 
@@ -377,6 +378,28 @@ TEST_P(JobControl, StoppedFromOutsideThenKilled)
             << "written from the background" << t->screen();
         EXPECT_TRUE(terminalGivenBack(*t, before));
     }
+}
+
+// Stopped from outside and ended while the shell has the terminal, it
+// undoes its changes from the background as the crash reset does: every
+// undo byte for byte as the terminal database has it, the last change
+// first, and nothing else. The signals come from outside too: the shell
+// tells of the job only at its next prompt, and writes nothing meanwhile.
+TEST_P(JobControl, EndedInTheBackgroundItUndoesEveryChangeLastFirst)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    ::kill(weirs, SIGSTOP);
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(t->waitForIdle(5000ms, t->pid())) << t->screen();
+    const std::size_t from = t->output().size();
+    ::kill(weirs, SIGTERM);
+    ::kill(weirs, SIGCONT);
+    ASSERT_TRUE(weirsEnds()) << weirsState();
+    ASSERT_TRUE(t->waitForIdle(5000ms, t->pid())) << t->screen();
+    EXPECT_EQ(printableBytes(t->output().substr(from)), printableBytes(undoneLastFirst(GetParam().term)));
+    EXPECT_TRUE(shellTells("Terminated", t->output().size()));
+    EXPECT_TRUE(terminalGivenBack(*t, before));
 }
 
 // Stopped by SIGSTOP and continued: in the foreground again it sets its own
