@@ -693,6 +693,54 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
     }
 }
 
+// Where the kernel discards the stop and the program could not tell
+// beforehand (its process table hidden), the terminal was lent, every
+// change undone, before the stop failed: it is taken back whole. Keypad
+// transmit and bracketed paste are on again where the type has them, the
+// numeric keypad types, and the table is as it was.
+TEST_P(JobControl, ADiscardedStopTakesTheTerminalBackWhole)
+{
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "LD_PRELOAD='" RACE_WINDOWS_LIBRARY
+                               "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
+                               "\"$WEIRS\"; echo status $?"};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+    t = std::make_unique<PtyTerminal>(options);
+    before = t->initialModes();
+    ASSERT_TRUE(tableReady(*t));
+    t->type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
+    const auto found = processesNamed("weirs", t->pid());
+    ASSERT_EQ(found.size(), 1u);
+    weirs = found[0].pid;
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    const int bells = t->bells();
+    const std::size_t from = t->output().size();
+    t->sendBytes("\x1a");
+    ASSERT_TRUE(t->waitForBells(bells + 1)) << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    TerminalModeTracker written;
+    written.feed(std::string_view(t->output()).substr(from));
+    ASSERT_EQ(written.fullClears(), 1) << "not lent: the stop was refused before the kernel could discard it";
+    const TerminalModes modes = modesAfter(t->output());
+    const bool bracketedPaste = !capabilityBytes(GetParam().term, "BE").empty();
+    EXPECT_EQ(modes.keypadApplication, GetParam().keypadTransmit) << "keypad transmit";
+    EXPECT_EQ(modes.bracketedPaste, bracketedPaste) << "bracketed paste";
+    EXPECT_EQ(modes.alternateScreen, GetParam().alternateScreen) << "the program's screen";
+    EXPECT_FALSE(modes.cursorHidden) << "the entry's cursor";
+    t->sendBytes("\x1bOu");  // keypad 5, as the keypad sends it in application mode
+    EXPECT_TRUE(t->waitForRow(11, fullRow(" 125"))) << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    EXPECT_EQ(t->bells(), bells + 1) << "one refused key";
+    EXPECT_EQ(t->row(7), fullRow(HEADS)) << t->screen();
+    EXPECT_EQ(t->row(10), fullRow(FIRST_RESULT)) << t->screen();
+    EXPECT_FALSE(stopped());
+    ::kill(weirs, SIGTERM);
+    EXPECT_TRUE(t->waitForText("status 143")) << t->screen();
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
 // Stopped from outside while it reads a key (the preloaded library delays
 // each read), then put in the background and killed: the read from the
 // background fails instead of stopping the program inside it, so the kill
