@@ -70,3 +70,18 @@ std::chrono::milliseconds processCpuTime(pid_t pid)
     }
     return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
+
+std::optional<ProcessIo> processIo(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::optional<long long> read;
+    std::optional<long long> written;
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") read = value;
+        if (name == "wchar:") written = value;
+    }
+    if (!read || !written) return std::nullopt;
+    return ProcessIo{*read, *written};
+}

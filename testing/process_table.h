@@ -29,3 +29,12 @@ bool processEnded(pid_t pid);
 long long timesRun(pid_t pid);
 // Processor time the process has used so far.
 std::chrono::milliseconds processCpuTime(pid_t pid);
+// Bytes the process has taken in by read() and its kin so far, and given
+// out by write(): the moment it has read what was sent, or written
+// anything, without waiting for it to go to sleep.
+struct ProcessIo {
+    long long bytesRead = 0;
+    long long bytesWritten = 0;
+};
+// Nothing once the process is gone.
+std::optional<ProcessIo> processIo(pid_t pid);

@@ -21,6 +21,7 @@
 
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
+#include "testing/terminal_database.h"
 #include "testing/terminal_modes.h"
 #include "weirs_screen.h"
 
@@ -379,6 +380,28 @@ TEST_P(JobControl, StoppedFromOutsideThenKilled)
     }
 }
 
+// Stopped from outside and ended while the shell has the terminal, it
+// undoes its changes from the background as the crash reset does: every
+// undo byte for byte as the terminal database has it, the last change
+// first, and nothing else. The signals come from outside too: the shell
+// tells of the job only at its next prompt, and writes nothing meanwhile.
+TEST_P(JobControl, EndedInTheBackgroundItUndoesEveryChangeLastFirst)
+{
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs());
+    ::kill(weirs, SIGSTOP);
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(t->waitForIdle(5000ms, t->pid())) << t->screen();
+    const std::size_t from = t->output().size();
+    ::kill(weirs, SIGTERM);
+    ::kill(weirs, SIGCONT);
+    ASSERT_TRUE(weirsEnds()) << weirsState();
+    ASSERT_TRUE(t->waitForIdle(5000ms, t->pid())) << t->screen();
+    EXPECT_EQ(printableBytes(t->output().substr(from)), printableBytes(undoneLastFirst(GetParam().term)));
+    EXPECT_TRUE(shellTells("Terminated", t->output().size()));
+    EXPECT_TRUE(terminalGivenBack(*t, before));
+}
+
 // Stopped by SIGSTOP and continued: in the foreground again it sets its own
 // modes and repaints, once; continued while the shell has the terminal, it
 // waits, stopped, writing nothing, until fg. (Under bash: dash would keep
@@ -669,6 +692,54 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
         }
         EXPECT_TRUE(terminalGivenBack(*t, before));
     }
+}
+
+// Where the kernel discards the stop and the program could not tell
+// beforehand (its process table hidden), the terminal was lent, every
+// change undone, before the stop failed: it is taken back whole. Keypad
+// transmit and bracketed paste are on again where the type has them, the
+// numeric keypad types, and the table is as it was.
+TEST_P(JobControl, ADiscardedStopTakesTheTerminalBackWhole)
+{
+    PtyTerminal::Options options = optionsFor(GetParam());
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "LD_PRELOAD='" RACE_WINDOWS_LIBRARY
+                               "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
+                               "\"$WEIRS\"; echo status $?"};
+    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+    t = std::make_unique<PtyTerminal>(options);
+    before = t->initialModes();
+    ASSERT_TRUE(tableReady(*t));
+    t->type("\r10\r3.33\r1\r12");
+    ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
+    const auto found = processesNamed("weirs", t->pid());
+    ASSERT_EQ(found.size(), 1u);
+    weirs = found[0].pid;
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    const int bells = t->bells();
+    const std::size_t from = t->output().size();
+    t->sendBytes("\x1a");
+    ASSERT_TRUE(t->waitForBells(bells + 1)) << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    TerminalModeTracker written;
+    written.feed(std::string_view(t->output()).substr(from));
+    ASSERT_EQ(written.fullClears(), 1) << "not lent: the stop was refused before the kernel could discard it";
+    const TerminalModes modes = modesAfter(t->output());
+    const bool bracketedPaste = !capabilityBytes(GetParam().term, "BE").empty();
+    EXPECT_EQ(modes.keypadApplication, GetParam().keypadTransmit) << "keypad transmit";
+    EXPECT_EQ(modes.bracketedPaste, bracketedPaste) << "bracketed paste";
+    EXPECT_EQ(modes.alternateScreen, GetParam().alternateScreen) << "the program's screen";
+    EXPECT_FALSE(modes.cursorHidden) << "the entry's cursor";
+    t->sendBytes("\x1bOu");  // keypad 5, as the keypad sends it in application mode
+    EXPECT_TRUE(t->waitForRow(11, fullRow(" 125"))) << t->screen();
+    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    EXPECT_EQ(t->bells(), bells + 1) << "one refused key";
+    EXPECT_EQ(t->row(7), fullRow(HEADS)) << t->screen();
+    EXPECT_EQ(t->row(10), fullRow(FIRST_RESULT)) << t->screen();
+    EXPECT_FALSE(stopped());
+    ::kill(weirs, SIGTERM);
+    EXPECT_TRUE(t->waitForText("status 143")) << t->screen();
+    EXPECT_TRUE(terminalGivenBack(*t, before));
 }
 
 // Stopped from outside while it reads a key (the preloaded library delays

@@ -2,10 +2,12 @@
 // reaches an entry, the numeric keypad types, Ctrl-L repaints, and a
 // character is one key whatever its length.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <thread>
 
+#include "testing/process_table.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
 #include "weirs_screen.h"
@@ -282,6 +284,71 @@ TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
     EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
 }
 
+// Waits, without sleeping, until `process` has read `total` bytes in all:
+// the moment it has them, well before it is seen asleep again.
+bool waitForBytesRead(pid_t process, long long total, std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto io = processIo(process);
+        if (!io) return false;
+        if (io->bytesRead >= total) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// A stop between the bytes of one key does not split it: the pause is the
+// terminal's silence, and the time the program spends stopped is none of
+// it. The first bytes of Delete read, the program is stopped (SIGSTOP,
+// which it cannot see coming), the rest arrives, more than the escape
+// delay passes, and it is continued: the whole is one key, refused with
+// one beep, no byte of it typed.
+TEST(Keys, AStopBetweenTheBytesOfAKeyDoesNotSplitIt)
+{
+    struct Case {
+        const char* name;
+        std::string_view beforeTheStop;
+        std::string_view afterIt;
+    };
+    const Case cases[] = {
+        {"stopped after ESC [", "\x1b[", "3~"},
+        {"stopped after ESC", "\x1b", "[3~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pause wide enough that the stop surely lands within it.
+        PtyTerminal::Options options;
+        options.environment = {{"ESCDELAY", "100"}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        ASSERT_TRUE(t.waitForIdle());
+        const auto io = processIo(t.pid());
+        ASSERT_TRUE(io);
+        t.sendBytes(c.beforeTheStop);
+        const long long total = io->bytesRead + static_cast<long long>(c.beforeTheStop.size());
+        ASSERT_TRUE(waitForBytesRead(t.pid(), total, 5000ms)) << "never read";
+        t.signal(SIGSTOP);
+        ASSERT_TRUE(t.waitUntil([&] {
+            const auto info = processInfo(t.pid());
+            return info && info->state == 'T';
+        })) << "never stopped";
+        const auto stoppedIo = processIo(t.pid());
+        ASSERT_TRUE(stoppedIo);
+        ASSERT_EQ(stoppedIo->bytesWritten, io->bytesWritten)
+            << "answered before the stop: the pause had passed, the machine too slow for this test";
+        t.sendBytes(c.afterIt);
+        readUntil(t, std::chrono::steady_clock::now() + 300ms);  // stopped for three pauses
+        t.signal(SIGCONT);
+        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.row(10), fullRow("")) << "a byte of the key was typed" << t.screen();
+        t.type("7");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 7"))) << t.screen();
+        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), 1) << "one refused key";
+    }
+}
 
 // Alt with Return, line feed or Backspace is an Alt chord like any other:
 // one refused key, which neither ends the entry nor takes a character

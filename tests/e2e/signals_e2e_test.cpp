@@ -96,6 +96,30 @@ TEST_P(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
     }
 }
 
+// The crash reset, written from the handler, undoes the program's changes
+// to the terminal in the reverse of the order they were made: every undo
+// byte for byte as the terminal database has it, the last change first,
+// and nothing else.
+TEST_P(Signals, ACrashUndoesEveryChangeLastFirst)
+{
+    const std::string undo = undoneLastFirst(GetParam().term);
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        PtyTerminal t(optionsFor(GetParam()));
+        ASSERT_TRUE(waitingAt(t, false));
+        ASSERT_TRUE(t.waitForIdle());
+        const std::size_t from = t.output().size();
+        t.signal(signal);
+        EXPECT_TRUE(endedBy(t, signal));
+        std::string written = t.output().substr(from);
+#ifdef WEIRS_SANITIZED
+        // The sanitizer's report of the fault follows.
+        if (signal == SIGSEGV) written = written.substr(0, written.find("AddressSanitizer"));
+#endif
+        EXPECT_EQ(printableBytes(written), printableBytes(undo));
+    }
+}
+
 // A real fault, not a signal sent: the stack overflows inside the key wait
 // (the preloaded library recurses without end), and the crash handler,
 // on a stack of its own, still gives the terminal back.

@@ -11,6 +11,7 @@
 
 #include "testing/expected_screen.h"
 #include "testing/pty_terminal.h"
+#include "testing/terminal_database.h"
 #include "testing/terminal_modes.h"
 #include "testing/termios_difference.h"
 
@@ -156,6 +157,18 @@ inline PtyTerminal::Options optionsFor(const TerminalCase& c)
     options.term = c.term;
     options.rows = c.rows;
     return options;
+}
+
+// What undoes every change the program makes to a terminal of type `term`,
+// the last change first, as the terminal database gives each undo and
+// tputs sends it. The program makes them in the opposite order: the
+// program's screen (curses enters it), the cursor's visibility,
+// attributes, bracketed paste, keypad transmit.
+inline std::string undoneLastFirst(const std::string& term)
+{
+    std::string bytes;
+    for (const char* undo : {"rmkx", "BD", "sgr0", "cnorm", "rmcup"}) bytes += capabilityBytes(term, undo);
+    return bytes;
 }
 
 // Brings a fresh table to a wait for a key: in the middle of an entry
