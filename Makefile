@@ -20,7 +20,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the tests and the benchmarks need; the steps
 # that need more add theirs below.
 PACKAGES := cmake make g++ pkg-config libncurses-dev ncurses-base ncurses-term groff-base man-db mandoc locales \
-            libgtest-dev libbenchmark-dev libvterm-dev valgrind tmux foot-terminfo
+            libgtest-dev libbenchmark-dev libvterm-dev valgrind tmux foot-terminfo dash zsh
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # apt-get waits for the dpkg lock held by another apt run (unattended upgrades

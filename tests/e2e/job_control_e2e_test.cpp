@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "interactive_shell.h"
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
 #include "testing/terminal_database.h"
@@ -32,17 +33,9 @@ using namespace weirs_screen;
 using Milliseconds = std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-struct Shell {
-    const char* name;
-    const char* program;
-    std::vector<std::string> arguments;
-    bool killContinues;  // its kill sends CONT after TERM or HUP to a stopped job
-};
-// bash puts its own terminal modes back whenever a job stops or dies by a
-// signal; dash leaves them as the job left them, so under dash the modes
-// the program gives back on Ctrl-Z are seen as they are.
-const Shell BASH{"bash", "/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"}, true};
-const Shell DASH{"dash", "/bin/dash", {"-i"}, false};
+using interactive_shell::BASH;
+using interactive_shell::DASH;
+using interactive_shell::Shell;
 
 // The table's heading as it goes out: curses moves over the blanks in it.
 const std::string TABLE_HEADING = "FLOWRATE";
@@ -78,11 +71,7 @@ protected:
     ::testing::AssertionResult startShell(const Shell& shell)
     {
         endSession();
-        PtyTerminal::Options options = optionsFor(GetParam());
-        options.program = shell.program;
-        options.arguments = shell.arguments;
-        options.environment = {{"PS1", "prompt> "}, {"HISTFILE", "/dev/null"}, {"WEIRS", WEIRS_PROGRAM}};
-        t = std::make_unique<PtyTerminal>(options);
+        t = std::make_unique<PtyTerminal>(interactive_shell::shellOptions(shell, optionsFor(GetParam())));
         prompts = 0;
         return nextPrompt();
     }
@@ -91,10 +80,8 @@ protected:
     // typed earlier can be flushed as it takes the terminal back.
     ::testing::AssertionResult nextPrompt(Milliseconds deadline = 5000ms)
     {
-        ++prompts;
-        if (t->waitUntil([&] { return occurrences(t->output(), "prompt> ") >= prompts; }, deadline))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no prompt from the shell" << weirsState() << t->screen();
+        auto prompt = interactive_shell::prompted(*t, ++prompts, deadline);
+        return prompt ? prompt : prompt << weirsState();
     }
 
     // Types a command line at the prompt; the shell's modes at that moment

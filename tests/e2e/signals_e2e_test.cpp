@@ -225,22 +225,43 @@ TEST(SignalsUnderInput, ATerminatingSignalIsAnsweredWhileKeysStreamIn)
 
 // The terminal's interrupt character is the one its modes name when the
 // program starts: after `stty intr ^X`, Ctrl-X ends it by SIGINT, and
-// Ctrl-C is a refused key.
+// Ctrl-C is a refused key. After `stty intr undef` no character
+// interrupts: Ctrl-C is refused, and so is NUL, the value that stands for
+// no character in the modes.
 TEST(SignalsFromTheTerminal, TheInterruptCharacterIsTheOneTheModesName)
 {
-    PtyTerminal::Options options;
-    options.program = "/bin/sh";
-    options.arguments = {"-c", "stty intr ^X && exec \"$WEIRS\""};
-    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-    PtyTerminal t(options);
-    ASSERT_TRUE(tableReady(t));
-    t.sendBytes("\x03");
-    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
-    t.type("5");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
-    ASSERT_TRUE(t.waitForIdle());
-    t.sendBytes("\x18");
-    EXPECT_TRUE(diedBy(t.waitForExit(), SIGINT)) << t.screen();
+    struct Case {
+        const char* stty;
+        std::string refused;    // keys, each one refused
+        const char* interrupt;  // the key that interrupts, if any
+    };
+    const Case cases[] = {
+        {"stty intr ^X", "\x03", "\x18"},
+        {"stty intr undef", std::string("\x03\0", 2), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stty);
+        PtyTerminal::Options options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", std::string(c.stty) + " && exec \"$WEIRS\""};
+        options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        for (const char key : c.refused) t.sendBytes(std::string(1, key));
+        EXPECT_TRUE(t.waitForBells(static_cast<int>(c.refused.size()), 2000ms)) << t.screen();
+        t.type("5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_EQ(t.bells(), static_cast<int>(c.refused.size())) << "one refused key each";
+        if (c.interrupt != nullptr) {
+            t.sendBytes(c.interrupt);
+            EXPECT_TRUE(diedBy(t.waitForExit(), SIGINT)) << t.screen();
+        } else {
+            EXPECT_FALSE(t.exited());
+            t.signal(SIGTERM);
+            EXPECT_TRUE(diedBy(t.waitForExit(), SIGTERM)) << t.screen();
+        }
+    }
 }
 
 // A parent's mask is inherited across exec; the program still sees what it
