@@ -2,13 +2,13 @@
 
 #include "console/console_errors.h"
 #include "console/input/key_source.h"
-#include "console/screen/pad_screen.h"
+#include "console/screen/text_screen.h"
 #include "console/terminal/job_control.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
 #include "console/terminal/typed_signal.h"
 
-ConsoleLoop::ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys)
+ConsoleLoop::ConsoleLoop(TerminalSession& session, TextScreen& screen, JobControl& jobs, KeySource& keys)
     : session_(session), screen_(screen), jobs_(jobs), keys_(keys)
 {
 }

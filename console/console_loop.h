@@ -7,7 +7,7 @@
 
 class JobControl;
 class KeySource;
-class PadScreen;
+class TextScreen;
 class TerminalSession;
 
 // Where each event goes, in one place: a key or a paste to whoever asked
@@ -36,7 +36,7 @@ class TerminalSession;
 // answered, as the wait begins: once per read, whatever it brought.
 class ConsoleLoop {
 public:
-    ConsoleLoop(TerminalSession& session, PadScreen& screen, JobControl& jobs, KeySource& keys);
+    ConsoleLoop(TerminalSession& session, TextScreen& screen, JobControl& jobs, KeySource& keys);
 
     using Input = std::variant<Key, Paste>;
     // Waits for a key or a paste with the screen shown.
@@ -53,7 +53,7 @@ private:
     [[noreturn]] void lost();
 
     TerminalSession& session_;
-    PadScreen& screen_;
+    TextScreen& screen_;
     JobControl& jobs_;
     KeySource& keys_;
     bool look_ = true;  // woken, or something changed, since the signals were last looked at

@@ -8,13 +8,13 @@
 #include "console/terminal/job_control.h"
 #include "console/input/key_source.h"
 #include "console/entry/number_entry.h"
-#include "console/screen/pad_screen.h"
+#include "console/screen/text_screen.h"
 #include "console/terminal/start_program.h"
 #include "console/terminal/terminal_session.h"
 
 struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
-    PadScreen screen{session.bellOfTerminal()};
+    TextScreen screen{session.bellOfTerminal()};
     JobControl jobs{session, session.signals()};
     KeySource keys{session.inputParser()};
     ConsoleLoop loop{session, screen, jobs, keys};
@@ -47,14 +47,14 @@ void CursesConsole::clearScreen()
 void CursesConsole::locate(std::optional<int> row, std::optional<int> column,
                            std::optional<bool> cursorVisible)
 {
-    PadScreen& screen = parts_->screen;
+    TextScreen& screen = parts_->screen;
     screen.moveTo(row ? *row - 1 : screen.row(), column ? *column - 1 : screen.column());
     if (cursorVisible) curs_set(*cursorVisible ? 1 : 0);  // a terminal that cannot hide it keeps it
 }
 
 void CursesConsole::printText(std::string_view text, bool lineEnd)
 {
-    PadScreen& screen = parts_->screen;
+    TextScreen& screen = parts_->screen;
     for (const char c : text) screen.put(c);
     if (lineEnd) screen.moveTo(screen.row() + 1, 0);
 }
@@ -66,7 +66,7 @@ void CursesConsole::tabTo(int column)
 
 double CursesConsole::readNumber(int room)
 {
-    PadScreen& screen = parts_->screen;
+    TextScreen& screen = parts_->screen;
     const int row = screen.row();
     const int startColumn = screen.column();
     NumberEntry entry(room);

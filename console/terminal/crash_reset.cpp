@@ -54,12 +54,12 @@ sigset_t crashSignals()
 
 }  // namespace
 
-CrashReset::CrashReset(const struct sigaction (&before)[NSIG]) : stack_(STACK_SIZE)
+CrashReset::CrashReset(const struct sigaction (&before)[NSIG]) : stack_(std::make_unique_for_overwrite<char[]>(STACK_SIZE))
 {
-    for (const int s : SIGNALS) before_[s] = reset.before[s] = before[s];
+    for (const int s : SIGNALS) reset.before[s] = before[s];
     stack_t stack{};
-    stack.ss_sp = stack_.data();
-    stack.ss_size = stack_.size();
+    stack.ss_sp = stack_.get();
+    stack.ss_size = STACK_SIZE;
     sigaltstack(&stack, &startStack_);
     struct sigaction crash {};
     crash.sa_sigaction = resetTerminalAndHandOn;
@@ -72,7 +72,7 @@ CrashReset::CrashReset(const struct sigaction (&before)[NSIG]) : stack_(STACK_SI
 CrashReset::~CrashReset()
 {
     disarm();
-    for (const int s : SIGNALS) sigaction(s, &before_[s], nullptr);
+    for (const int s : SIGNALS) sigaction(s, &reset.before[s], nullptr);
     sigaltstack(&startStack_, nullptr);
 }
 

@@ -3,8 +3,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // What a crash gives back:
 //
@@ -42,7 +42,8 @@ public:
     static void disarm();
 
 private:
-    std::vector<char> stack_;  // the handler's own stack, for a stack overflow
+    // The handler's own stack, for a stack overflow; untouched, and so
+    // taking no memory, until a crash.
+    std::unique_ptr<char[]> stack_;
     stack_t startStack_{};
-    struct sigaction before_[NSIG] {};
 };

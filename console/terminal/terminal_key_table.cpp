@@ -16,22 +16,21 @@ namespace {
 // type has this many.
 constexpr int LAST_KEY_CODE = KEY_MAX + 1024;
 
-// The names of the terminal's key capabilities: the standard ones, and
-// the extended ones of this terminal type.
-std::vector<std::string> keyCapabilityNames()
+// `each` for the name of every key capability of the terminal: the
+// standard ones, and the extended ones of this terminal type.
+template <typename Each>
+void forEachKeyCapability(Each&& each)
 {
-    std::vector<std::string> names;
     for (const char* const* name = strnames; *name != nullptr; ++name)
-        if ((*name)[0] == 'k') names.emplace_back(*name);
-    if (cur_term == nullptr) return names;
+        if ((*name)[0] == 'k') each(*name);
+    if (cur_term == nullptr) return;
     const TERMTYPE& type = cur_term->type;
     // Extended names: the booleans', the numbers', then the strings'.
     const int firstString = type.ext_Booleans + type.ext_Numbers;
     for (int i = 0; i < type.ext_Strings; ++i) {
         const char* name = type.ext_Names[firstString + i];
-        if (name != nullptr && name[0] == 'k') names.emplace_back(name);
+        if (name != nullptr && name[0] == 'k') each(name);
     }
-    return names;
 }
 
 Key keyOfCode(int code)
@@ -67,8 +66,9 @@ KeyTable terminalKeyTable()
 {
     KeyTable table;
     addKeybound(table);
-    for (const std::string& name : keyCapabilityNames())
-        if (name != "kmous") add(table, capability(name.c_str()), {});
+    forEachKeyCapability([&](const char* name) {
+        if (std::string_view(name) != "kmous") add(table, capability(name), {});
+    });
     add(table, capability("kent"), {Key::Kind::Return});
     add(table, capability("kbs"), {Key::Kind::Backspace});
     if (const auto mouse = capability("kmous"); !mouse.empty()) table.mousePrefix = mouse;

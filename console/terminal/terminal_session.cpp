@@ -83,7 +83,6 @@ void TerminalSession::setUp(const std::string& term)
     send(capability("smkx"));
     std::fflush(stdout);
     made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Capability, std::string(capability("smkx"))});
-    keyTable_ = terminalKeyTable();
     keyPause_ = std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS));
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     signals_.takeOver();
@@ -97,7 +96,8 @@ TerminalSession::~TerminalSession()
 
 InputParser TerminalSession::inputParser() const
 {
-    return InputParser(keyTable_, pasteMarkers_, terminalCharacters(), keyPause_,
+    // The table only while the parser's own lookup is made from it.
+    return InputParser(terminalKeyTable(), pasteMarkers_, terminalCharacters(), keyPause_,
                        characterSetOfLocale());
 }
 

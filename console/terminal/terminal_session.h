@@ -137,7 +137,6 @@ private:
     // Every undo capability as tputs expands it, the last change first:
     // the crash reset, and what a give-back from the background sends.
     std::string undoBytes_;
-    KeyTable keyTable_;
     std::chrono::milliseconds keyPause_{0};  // the escape delay
     PasteMarkers pasteMarkers_;  // empty where the terminal has no bracketed paste
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves

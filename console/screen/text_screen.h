@@ -1,36 +1,32 @@
 #pragma once
 
-// screen/ owns what is shown: the screen's memory (this pad) and the cursor,
-// the size notice, what is left on the terminal. It includes nothing of the
-// console outside screen/.
+// screen/ owns what is shown: the screen's memory and the cursor (this
+// file), the size notice, what is left on the terminal. It includes nothing
+// of the console outside screen/.
 
+#include <array>
+#include <bitset>
 #include <string>
 #include <vector>
 
-struct _win_st;  // curses' WINDOW
-
-// The program's 80 x 25 screen, kept in a curses pad: the pad is the
-// screen's memory, and the terminal shows its top-left part. A resize, a
-// suspend or a terminal smaller than 80 x 24 never loses what is on it:
-// the pad is simply shown again. Nothing is ever written outside rows 1 to
-// 24 and columns 1 to 79.
+// The program's 80 x 25 screen of text, kept in a memory of its own: the
+// terminal shows its top-left part. A resize, a suspend or a terminal
+// smaller than 80 x 24 never loses what is on it: it is simply shown again.
+// Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
 //
-// Output costs what changes: drawing only changes the pad, and show() sends
-// the terminal only what changed since it last did; where nothing changed it
-// writes only the bells rung meanwhile, all in one write, and where there
-// are none, nothing. (The bells go in a write of their own just after the
-// screen's: curses offers no way to add bytes to its own.)
-class PadScreen {
+// Output costs what changes: drawing only changes the memory, and show()
+// hands curses the rows that changed since it last did, and has it update
+// the terminal; where nothing changed it writes only the bells rung
+// meanwhile, all in one write, and where there are none, nothing. (The
+// bells go in a write of their own just after the screen's: curses offers
+// no way to add bytes to its own.)
+class TextScreen {
 public:
     static constexpr int ROWS = 25;
     static constexpr int COLUMNS = 80;
 
-    // `bell`: the bytes that ring the terminal's bell. Throws
-    // std::runtime_error when curses cannot make the pad.
-    explicit PadScreen(std::string bell);
-    ~PadScreen();
-    PadScreen(const PadScreen&) = delete;
-    PadScreen& operator=(const PadScreen&) = delete;
+    // `bell`: the bytes that ring the terminal's bell.
+    explicit TextScreen(std::string bell);
 
     void clear();
     // The cursor, 0-based; kept within the screen.
@@ -58,6 +54,10 @@ public:
     std::vector<std::string> rows() const;
 
 private:
+    // Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
+    static constexpr int WRITABLE_ROWS = 24;
+    static constexpr int WRITABLE_COLUMNS = 79;
+
     // Tells curses the terminal's size where it has changed.
     void takeTerminalSize();
     void update();
@@ -66,11 +66,12 @@ private:
     void ringBells();
 
     std::string bell_;
-    _win_st* pad_ = nullptr;
+    std::array<std::array<char, WRITABLE_COLUMNS>, WRITABLE_ROWS> text_;
+    std::bitset<WRITABLE_ROWS> changedRows_;  // since curses was last handed them
     int row_ = 0;
     int column_ = 0;
     int bells_ = 0;            // rung and not yet sent
-    bool changed_ = true;      // the pad or the cursor since the last show
-    bool fullRedraw_ = false;  // the next show paints everything
+    bool cursorMoved_ = true;  // since the last show
+    bool fullRedraw_ = true;   // the next show paints everything
     bool noticeDue_ = true;    // too small, the next show paints the notice
 };

@@ -1,95 +1,90 @@
-#include "console/screen/pad_screen.h"
+#include "console/screen/text_screen.h"
 
 #include <curses.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "console/screen/size_notice.h"
 
 namespace {
 
-// Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
-constexpr int WRITABLE_ROWS = 24;
-constexpr int WRITABLE_COLUMNS = 79;
 // The smallest terminal that shows every row the program writes.
 constexpr int NEEDED_ROWS = 24;
 constexpr int NEEDED_COLUMNS = 80;
 
 }  // namespace
 
-PadScreen::PadScreen(std::string bell) : bell_(std::move(bell)), pad_(newpad(ROWS, COLUMNS))
+TextScreen::TextScreen(std::string bell) : bell_(std::move(bell))
 {
-    if (pad_ == nullptr) throw std::runtime_error("cannot set up the screen");
+    for (auto& line : text_) line.fill(' ');
 }
 
-PadScreen::~PadScreen()
+void TextScreen::clear()
 {
-    delwin(pad_);
-}
-
-void PadScreen::clear()
-{
-    werase(pad_);
+    for (auto& line : text_) line.fill(' ');
+    changedRows_.set();
     row_ = 0;
     column_ = 0;
-    changed_ = true;
+    cursorMoved_ = true;
 }
 
-void PadScreen::moveTo(int row, int column)
+void TextScreen::moveTo(int row, int column)
 {
     row = std::clamp(row, 0, ROWS - 1);
     column = std::clamp(column, 0, COLUMNS - 1);
     if (row == row_ && column == column_) return;
     row_ = row;
     column_ = column;
-    changed_ = true;
+    cursorMoved_ = true;
 }
 
-void PadScreen::put(char c)
+void TextScreen::put(char c)
 {
-    if (row_ < WRITABLE_ROWS && column_ < WRITABLE_COLUMNS)
-        mvwaddch(pad_, row_, column_, static_cast<unsigned char>(c));
+    if (row_ < WRITABLE_ROWS && column_ < WRITABLE_COLUMNS && text_[row_][column_] != c) {
+        text_[row_][column_] = c;
+        changedRows_.set(row_);
+    }
     ++column_;
-    changed_ = true;
+    cursorMoved_ = true;
 }
 
-bool PadScreen::tooSmall() const
+bool TextScreen::tooSmall() const
 {
     return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS;
 }
 
-void PadScreen::show()
+void TextScreen::show()
 {
     update();
     ringBells();  // after what the keys before them changed, as they were typed
 }
 
-void PadScreen::update()
+void TextScreen::update()
 {
     if (tooSmall()) {
         if (noticeDue_) showNotice();
         return;
     }
     noticeDue_ = true;
-    if (!changed_ && !fullRedraw_) return;
-    changed_ = false;
     if (fullRedraw_) {
         fullRedraw_ = false;
         werase(stdscr);
-        wnoutrefresh(stdscr);
-        touchwin(pad_);
+        changedRows_.set();
     }
+    if (changedRows_.none() && !cursorMoved_) return;
+    for (int r = 0; r < WRITABLE_ROWS; ++r)
+        if (changedRows_.test(r)) mvwaddnstr(stdscr, r, 0, text_[r].data(), WRITABLE_COLUMNS);
+    changedRows_.reset();
+    cursorMoved_ = false;
     // Where the cursor cannot be hidden it still stands on the screen's part.
-    wmove(pad_, std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1));
-    pnoutrefresh(pad_, 0, 0, 0, 0, std::min(LINES, ROWS) - 1, std::min(COLS, COLUMNS) - 1);
-    doupdate();
+    wmove(stdscr, std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1));
+    wrefresh(stdscr);
 }
 
-void PadScreen::showNotice()
+void TextScreen::showNotice()
 {
     noticeDue_ = false;
     // Within what the terminal has and within the full screen's writable
@@ -103,7 +98,7 @@ void PadScreen::showNotice()
     fullRedraw_ = true;
 }
 
-void PadScreen::ringBells()
+void TextScreen::ringBells()
 {
     if (bells_ == 0) return;
     std::string bytes;
@@ -115,25 +110,25 @@ void PadScreen::ringBells()
     }
 }
 
-void PadScreen::showResized()
+void TextScreen::showResized()
 {
     takeTerminalSize();
     fullRedraw_ = true;
     noticeDue_ = true;
 }
 
-void PadScreen::repaint()
+void TextScreen::repaint()
 {
     // The terminal may have been resized while another program had it:
     // its signal then went to that program.
     takeTerminalSize();
     clearok(curscr, TRUE);
-    changed_ = true;
+    cursorMoved_ = true;
     noticeDue_ = true;
 }
 
 // Curses reads no keys here, so it learns of a resize only from us.
-void PadScreen::takeTerminalSize()
+void TextScreen::takeTerminalSize()
 {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
@@ -144,13 +139,9 @@ void PadScreen::takeTerminalSize()
     }
 }
 
-std::vector<std::string> PadScreen::rows() const
+std::vector<std::string> TextScreen::rows() const
 {
     std::vector<std::string> rows;
-    for (int r = 0; r < WRITABLE_ROWS; ++r) {
-        char line[COLUMNS + 1] = {};
-        mvwinnstr(pad_, r, 0, line, COLUMNS);
-        rows.emplace_back(line);
-    }
+    for (const auto& line : text_) rows.emplace_back(line.data(), line.size());
     return rows;
 }
