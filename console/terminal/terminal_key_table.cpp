@@ -65,6 +65,11 @@ void add(KeyTable& table, std::string_view bytes, Key key)
 KeyTable terminalKeyTable()
 {
     KeyTable table;
+    // Room for every string at once: curses' bindings and the capabilities
+    // are mostly the same strings, twice.
+    std::size_t names = 0;
+    forEachKeyCapability([&](const char*) { ++names; });
+    table.keys.reserve(2 * names + KEYPAD_CODES.size() + 2);
     addKeybound(table);
     forEachKeyCapability([&](const char* name) {
         if (std::string_view(name) != "kmous") add(table, capability(name), {});
