@@ -26,20 +26,6 @@ InputParser::InputParser(const KeyTable& table, const PasteMarkers& paste, Termi
 {
 }
 
-std::vector<InputEvent> InputParser::feed(std::string_view bytes, Clock::time_point when)
-{
-    std::vector<InputEvent> events;
-    feed(bytes, when, events);
-    return events;
-}
-
-std::vector<InputEvent> InputParser::expire(Clock::time_point now)
-{
-    std::vector<InputEvent> events;
-    expire(now, events);
-    return events;
-}
-
 void InputParser::feed(std::string_view bytes, Clock::time_point when, std::vector<InputEvent>& events)
 {
     if (bytes.empty()) return;
@@ -138,7 +124,7 @@ void InputParser::keyStart(unsigned char byte)
         // As the terminal would, even just after an Escape, which is then
         // a refused key of its own.
         if (state_ == State::Escape) end(REFUSED);
-        out_.push_back(TerminalSignal{*signal, terminal_.discardInput});
+        out_.emplace_back(std::in_place_type<TerminalSignal>, *signal, terminal_.discardInput);
         return;
     }
     if (const KeyLookup::Node node = lookup_.start(byte); node != KeyLookup::NO_NODE) {

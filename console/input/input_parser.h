@@ -89,13 +89,23 @@ public:
     // The bytes of one read, come at `when` (no earlier than the last);
     // the events they make are added to `events`.
     void feed(std::string_view bytes, Clock::time_point when, std::vector<InputEvent>& events);
-    std::vector<InputEvent> feed(std::string_view bytes, Clock::time_point when);
+    std::vector<InputEvent> feed(std::string_view bytes, Clock::time_point when)
+    {
+        std::vector<InputEvent> events;
+        feed(bytes, when, events);
+        return events;
+    }
     // When what is unfinished ends if nothing more comes; none when nothing is.
     std::optional<Clock::time_point> deadline() const;
     // The terminal was silent until `now`: ends what is unfinished when
     // `now` is at or past the deadline; nothing otherwise.
     void expire(Clock::time_point now, std::vector<InputEvent>& events);
-    std::vector<InputEvent> expire(Clock::time_point now);
+    std::vector<InputEvent> expire(Clock::time_point now)
+    {
+        std::vector<InputEvent> events;
+        expire(now, events);
+        return events;
+    }
     // The terminal's signal characters from now on.
     void setTerminalCharacters(TerminalCharacters terminal) { terminal_ = terminal; }
 
@@ -130,7 +140,6 @@ private:
     // Ends the key begun: `key` given, the state Ground.
     void end(Key key);
     void rawBytes(int count);
-    bool inCsiOrSs3() const;
     // The paste's bytes from bytes[at], which goes on past them.
     void pasted(std::string_view bytes, std::size_t& at);
     void endPaste(bool markerCame);
