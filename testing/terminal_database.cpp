@@ -19,17 +19,26 @@ int collect(int c)
 
 }  // namespace
 
-std::string capabilityBytes(const std::string& term, const std::string& name)
+TerminalEntry::TerminalEntry(const std::string& term)
 {
     const int nowhere = open("/dev/null", O_WRONLY);
     int status = 0;
     set_curterm(nullptr);
-    const bool known = setupterm(term.c_str(), nowhere, &status) == OK;
+    known_ = setupterm(term.c_str(), nowhere, &status) == OK;
     close(nowhere);
-    if (!known) {
-        if (cur_term != nullptr) del_curterm(cur_term);
-        throw std::runtime_error("the terminal database has no type " + term);
-    }
+}
+
+TerminalEntry::~TerminalEntry()
+{
+    // A type the library refuses (a generic or hardcopy one) may still
+    // leave its entry read.
+    if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+std::string capabilityBytes(const std::string& term, const std::string& name)
+{
+    const TerminalEntry entry(term);
+    if (!entry.known()) throw std::runtime_error("the terminal database has no type " + term);
     std::string bytes;
     const char* value = tigetstr(name.c_str());
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
@@ -37,6 +46,5 @@ std::string capabilityBytes(const std::string& term, const std::string& name)
         tputs(value, 1, collect);
         expansion = nullptr;
     }
-    del_curterm(cur_term);
     return bytes;
 }

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,15 @@
 // Interactive shells on the terminal, as a person starts weirs from one:
 // job control on, the prompt "prompt> ", weirs as "$WEIRS".
 namespace interactive_shell {
+
+// Ends the session on `t`: nothing of it outlives it, not even a weirs
+// orphaned and spinning.
+inline void endSession(std::unique_ptr<PtyTerminal>& t)
+{
+    if (t)
+        for (const auto& process : processesNamed("weirs", t->pid())) ::kill(process.pid, SIGKILL);
+    t.reset();
+}
 
 struct Shell {
     const char* name;

@@ -60,13 +60,7 @@ class JobControl : public ::testing::TestWithParam<TerminalCase> {
 protected:
     void TearDown() override { endSession(); }
 
-    // Nothing of a session outlives it, not even a program orphaned and spinning.
-    void endSession()
-    {
-        if (t)
-            for (const auto& process : processesNamed("weirs", t->pid())) ::kill(process.pid, SIGKILL);
-        t.reset();
-    }
+    void endSession() { interactive_shell::endSession(t); }
 
     ::testing::AssertionResult startShell(const Shell& shell)
     {
@@ -97,6 +91,24 @@ protected:
     {
         command(line);
         before = atPrompt;
+        return oneRowSolved();
+    }
+
+    // Started on a terminal of its own (as the program, or under `options`'
+    // program), with no shell to resume it: one row solved, "12" typed into
+    // the next entry, and the program asleep waiting for the next key.
+    ::testing::AssertionResult startedWithoutAShell(const PtyTerminal::Options& options)
+    {
+        endSession();
+        t = std::make_unique<PtyTerminal>(options);
+        before = t->initialModes();
+        if (auto solved = oneRowSolved(); !solved) return solved;
+        if (!t->waitForIdle(5000ms, weirs)) return ::testing::AssertionFailure() << "not idle" << t->screen();
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult oneRowSolved()
+    {
         if (auto ready = tableReady(*t); !ready) return ready;
         t->type("\r10\r3.33\r1\r12");
         if (!t->waitForCursor(11, 4)) return ::testing::AssertionFailure() << "no entry" << t->screen();
@@ -641,22 +653,13 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        endSession();
         PtyTerminal::Options options = optionsFor(GetParam());
         if (c.program != nullptr) {
             options.program = "/bin/sh";
             options.arguments = {"-c", c.program};
             options.environment = {{"WEIRS", WEIRS_PROGRAM}};
         }
-        t = std::make_unique<PtyTerminal>(options);
-        before = t->initialModes();
-        ASSERT_TRUE(tableReady(*t));
-        t->type("\r10\r3.33\r1\r12");
-        ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
-        const auto found = processesNamed("weirs", t->pid());
-        ASSERT_EQ(found.size(), 1u);
-        weirs = found[0].pid;
-        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        ASSERT_TRUE(startedWithoutAShell(options));
         const int bells = t->bells();
         const std::size_t from = t->output().size();
         t->sendBytes("\x1a");
@@ -694,15 +697,7 @@ TEST_P(JobControl, ADiscardedStopTakesTheTerminalBackWhole)
                                "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
                                "\"$WEIRS\"; echo status $?"};
     options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-    t = std::make_unique<PtyTerminal>(options);
-    before = t->initialModes();
-    ASSERT_TRUE(tableReady(*t));
-    t->type("\r10\r3.33\r1\r12");
-    ASSERT_TRUE(t->waitForCursor(11, 4)) << t->screen();
-    const auto found = processesNamed("weirs", t->pid());
-    ASSERT_EQ(found.size(), 1u);
-    weirs = found[0].pid;
-    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    ASSERT_TRUE(startedWithoutAShell(options));
     const int bells = t->bells();
     const std::size_t from = t->output().size();
     t->sendBytes("\x1a");

@@ -43,12 +43,7 @@ class UserModes : public ::testing::TestWithParam<Shell> {
 protected:
     void TearDown() override { endSession(); }
 
-    void endSession()
-    {
-        if (t)
-            for (const auto& process : processesNamed("weirs", t->pid())) ::kill(process.pid, SIGKILL);
-        t.reset();
-    }
+    void endSession() { interactive_shell::endSession(t); }
 
     // The shell, its folder of the suite first on PATH (where the menu
     // program is, when a test puts one there).

@@ -1,13 +1,10 @@
 #include "console/terminal/bracketed_paste.h"
 
-#include <curses.h>
-#include <fcntl.h>
-#include <term.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "testing/terminal_database.h"
 
 namespace {
 
@@ -15,16 +12,10 @@ namespace {
 // terminal database has it: its "on" string, or "none".
 std::string pasteOn(const std::string& term)
 {
-    const int nowhere = open("/dev/null", O_WRONLY);
-    int status = 0;
-    set_curterm(nullptr);
-    const bool known = setupterm(term.c_str(), nowhere, &status) == OK;
-    close(nowhere);
-    if (!known) return "not in the terminal database";
+    const TerminalEntry entry(term);
+    if (!entry.known()) return "not in the terminal database";
     const auto paste = bracketedPaste(term);
-    const std::string on = paste ? std::string(paste->on) : "none";
-    del_curterm(cur_term);
-    return on;
+    return paste ? std::string(paste->on) : "none";
 }
 
 TEST(BracketedPaste, OnWhereTheTerminalHasIt)
