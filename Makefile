@@ -2,6 +2,7 @@
 # make run                 build and start weirs
 # make test                build and run every test
 # make bench               build and run the benchmarks
+# make bench-check         the whole program held to its cost limits (bench/cost_limits.cpp)
 # make sanitize            the tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make clang               the tests built with clang
 # make fuzz                build the libFuzzer targets with clang, run each FUZZ_SECONDS
@@ -28,7 +29,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # package lists that update takes, so update is tried again while it is held.
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600
 
-.PHONY: all deps configure build run test bench install sanitize fuzz clang package reproducible-check clean
+.PHONY: all deps configure build run test bench bench-check install sanitize fuzz clang package reproducible-check clean
 
 all: build
 
@@ -36,7 +37,7 @@ all: build
 # the others (make, make build, make install) build with what is there, and
 # cmake says what is missing. Without dpkg-query and apt-get nothing is
 # installed either way.
-SETUP_GOALS := run test bench sanitize clang fuzz package reproducible-check
+SETUP_GOALS := run test bench bench-check sanitize clang fuzz package reproducible-check
 ifneq ($(filter $(SETUP_GOALS),$(MAKECMDGOALS)),)
 configure: deps
 endif
@@ -80,8 +81,11 @@ test: build
 bench: build
 	$(BUILD)/bench/weir_bench
 	$(BUILD)/bench/input_bench
-	$(BUILD)/bench/interactive
-	$(BUILD)/bench/megabyte_input
+	$(BUILD)/bench/cost_limits
+
+# Fails when a figure is past its limit; the figures are printed either way.
+bench-check: build
+	$(BUILD)/bench/cost_limits
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

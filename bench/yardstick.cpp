@@ -1,7 +1,8 @@
 // The least a curses program can do for this screen, as the yardstick for
 // weirs' own interactive figures: the same first screen drawn with plain
-// curses on the standard screen, digits echoed, a solved row rewritten, the
-// footer waited at. No editing, no checks, no signals, no resizing. Keys
+// curses on the standard screen, digits echoed and taken back, a solved row
+// rewritten, the footer waited at. No other editing, no checks, no signals,
+// no resizing. Keys
 // are characters of the locale's encoding, as in any curses program that
 // reads more than ASCII.
 #define NCURSES_WIDECHAR 1
@@ -41,6 +42,11 @@ int main()
         if ((key >= '0' && key <= '9') || key == '.') {
             typed += static_cast<char>(key);
             addch(static_cast<chtype>(key));
+            continue;
+        }
+        if ((key == KEY_BACKSPACE || key == 127 || key == 8) && !typed.empty()) {
+            typed.pop_back();
+            addstr("\b \b");
             continue;
         }
         if (key != '\r') continue;
