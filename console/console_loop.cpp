@@ -1,5 +1,7 @@
 #include "console/console_loop.h"
 
+#include <utility>
+
 #include "console/console_errors.h"
 #include "console/input/key_source.h"
 #include "console/screen/text_screen.h"
@@ -65,7 +67,7 @@ bool ConsoleLoop::answerWhatCame()
         screen_.show();  // what the keys before it did, and their bells
         throw Interrupted{signal};
     }
-    if (jobs_.due()) {
+    if (jobs_.due(std::exchange(justRead_, false))) {
         screen_.show();
         answerJobControl();
         keys_.setTerminalCharacters(session_.terminalCharacters());  // as the user may have set them meanwhile
@@ -103,6 +105,9 @@ void ConsoleLoop::wait()
 {
     switch (keys_.wait(&session_.signals().waitMask())) {
     case KeySource::Wake::Read:
+        justRead_ = true;
+        break;
+    case KeySource::Wake::Expired:
     case KeySource::Wake::Signalled:
         break;
     case KeySource::Wake::NothingRead:

@@ -16,7 +16,7 @@ struct CursesConsole::Parts {
     TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
     TextScreen screen{session.bellOfTerminal()};
     JobControl jobs{session, session.signals()};
-    KeySource keys{session.inputParser()};
+    KeySource keys{session.takeInputParser()};
     ConsoleLoop loop{session, screen, jobs, keys};
 
     // Gives the terminal back, the table left on it.

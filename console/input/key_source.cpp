@@ -53,7 +53,7 @@ KeySource::Wake KeySource::wait(const sigset_t* mask)
     if (count < 0 && errno == EINTR) return Wake::Signalled;
     if (ready == 0) {  // the deadline, and the terminal silent
         parser_.expire(Clock::now(), parsed_);
-        return Wake::Read;
+        return Wake::Expired;
     }
     // Nothing there: the program is now in the background (the read fails,
     // SIGTTIN held off), or the terminal has gone.

@@ -47,7 +47,8 @@ public:
     void setTerminalCharacters(TerminalCharacters terminal) { parser_.setTerminalCharacters(terminal); }
 
     enum class Wake {
-        Read,              // bytes were read, or the unfinished key ended in silence
+        Read,              // bytes were read
+        Expired,           // the unfinished key ended in silence
         Signalled,         // a signal let through by the mask came
         NothingRead,       // woken for input that was not there: the caller asks the terminal
         StoppedAnswering,  // so, time after time: the terminal looks there but is not

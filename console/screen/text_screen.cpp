@@ -25,7 +25,7 @@ TextScreen::TextScreen(std::string bell) : bell_(std::move(bell))
 void TextScreen::clear()
 {
     for (auto& line : text_) line.fill(' ');
-    changedRows_.set();
+    changedAll();
     row_ = 0;
     column_ = 0;
     cursorMoved_ = true;
@@ -45,7 +45,9 @@ void TextScreen::put(char c)
 {
     if (row_ < WRITABLE_ROWS && column_ < WRITABLE_COLUMNS && text_[row_][column_] != c) {
         text_[row_][column_] = c;
-        changedRows_.set(row_);
+        Changed& changed = changed_[row_];
+        changed.first = std::min(changed.first, column_);
+        changed.last = std::max(changed.last, column_ + 1);
     }
     ++column_;
     cursorMoved_ = true;
@@ -72,16 +74,26 @@ void TextScreen::update()
     if (fullRedraw_) {
         fullRedraw_ = false;
         werase(stdscr);
-        changedRows_.set();
+        changedAll();
     }
-    if (changedRows_.none() && !cursorMoved_) return;
-    for (int r = 0; r < WRITABLE_ROWS; ++r)
-        if (changedRows_.test(r)) mvwaddnstr(stdscr, r, 0, text_[r].data(), WRITABLE_COLUMNS);
-    changedRows_.reset();
+    bool anything = cursorMoved_;
+    for (int r = 0; r < WRITABLE_ROWS; ++r) {
+        Changed& changed = changed_[r];
+        if (changed.first >= changed.last) continue;
+        mvwaddnstr(stdscr, r, changed.first, text_[r].data() + changed.first, changed.last - changed.first);
+        changed = {};
+        anything = true;
+    }
+    if (!anything) return;
     cursorMoved_ = false;
     // Where the cursor cannot be hidden it still stands on the screen's part.
     wmove(stdscr, std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1));
     wrefresh(stdscr);
+}
+
+void TextScreen::changedAll()
+{
+    changed_.fill({0, WRITABLE_COLUMNS});
 }
 
 void TextScreen::showNotice()

@@ -5,7 +5,6 @@
 // of the console outside screen/.
 
 #include <array>
-#include <bitset>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 // Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
 //
 // Output costs what changes: drawing only changes the memory, and show()
-// hands curses the rows that changed since it last did, and has it update
-// the terminal; where nothing changed it writes only the bells rung
+// hands curses the characters that changed since it last did, and has it
+// update the terminal; where nothing changed it writes only the bells rung
 // meanwhile, all in one write, and where there are none, nothing. (The
 // bells go in a write of their own just after the screen's: curses offers
 // no way to add bytes to its own.)
@@ -66,8 +65,16 @@ private:
     void ringBells();
 
     std::string bell_;
+    // What changed on each row since curses was last handed it: the columns
+    // from `first` to before `last`.
+    struct Changed {
+        int first = WRITABLE_COLUMNS;
+        int last = 0;
+    };
+    void changedAll();
+
     std::array<std::array<char, WRITABLE_COLUMNS>, WRITABLE_ROWS> text_;
-    std::bitset<WRITABLE_ROWS> changedRows_;  // since curses was last handed them
+    std::array<Changed, WRITABLE_ROWS> changed_;
     int row_ = 0;
     int column_ = 0;
     int bells_ = 0;            // rung and not yet sent

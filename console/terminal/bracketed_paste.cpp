@@ -1,8 +1,5 @@
 #include "console/terminal/bracketed_paste.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include "console/terminal/capability.h"
 
 namespace {
@@ -30,7 +27,7 @@ std::optional<BracketedPaste> bracketedPaste(std::string_view term)
     if (!own.on.empty() && !own.off.empty() && !own.start.empty() && !own.end.empty()) return own;
     // XT marks a terminal as xterm-compatible, the mode included (foot's
     // entry says so and lacks the strings).
-    if (tigetflag("XT") > 0) return XTERM_BRACKETED_PASTE;
+    if (flag("XT")) return XTERM_BRACKETED_PASTE;
     for (const std::string_view family : XTERM_PASTE_FAMILIES)
         if (ofFamily(term, family)) return XTERM_BRACKETED_PASTE;
     return std::nullopt;

@@ -10,6 +10,8 @@
 // A string capability, or empty when the terminal has none or the name is
 // no string's.
 std::string_view capability(const char* name);
+// A boolean capability: whether the terminal has it.
+bool flag(const char* name);
 
 // Sends `value` to standard output through tputs (not flushed).
 void send(std::string_view value);

@@ -12,9 +12,9 @@ JobControl::JobControl(TerminalSession& terminal, SignalPolicy& signals) : termi
 {
 }
 
-bool JobControl::due() const
+bool JobControl::due(bool justRead) const
 {
-    return signals_.jobRequested() || inBackground();
+    return signals_.jobRequested() || (!justRead && inBackground());
 }
 
 StopResult JobControl::answer()

@@ -50,8 +50,10 @@ public:
     JobControl(TerminalSession& terminal, SignalPolicy& signals);
 
     // Whether there is anything for answer() to do: a stop or a continue
-    // asked for, or the program in the background.
-    bool due() const;
+    // asked for, or the program in the background. `justRead`: the program
+    // has just read from the terminal, which a job in the background cannot
+    // (the read fails), so the terminal need not be asked.
+    bool due(bool justRead) const;
     StopResult answer();
 
 private:

@@ -56,10 +56,10 @@ std::string checkedTerminalType()
     int status = 0;
     if (setupterm(term, STDOUT_FILENO, &status) != OK)
         throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
-    const bool canMove = !capability("cup").empty();
-    del_curterm(cur_term);
-    if (!canMove)
+    if (capability("cup").empty()) {
+        del_curterm(cur_term);
         throw std::runtime_error("terminal type '" + printable(term) + "' (TERM) cannot move the cursor");
+    }
     return term;
 }
 

@@ -46,6 +46,14 @@ TerminalSession::TerminalSession()
     std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
     const std::string term = checkedTerminalType();
     tcgetattr(STDIN_FILENO, &userModes_);
+    // The input parser is made while the type's entry is read, before curses
+    // starts: what making its lookup takes is free again for curses' screens.
+    const auto paste = bracketedPaste(term);
+    parser_.emplace(terminalKeyTable(), paste ? PasteMarkers{std::string(paste->start), std::string(paste->end)} : PasteMarkers{},
+                    terminalCharacters(),
+                    std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS)),
+                    characterSetOfLocale());
+    del_curterm(cur_term);
     // The size is the terminal's own, whatever LINES and COLUMNS say.
     use_tioctl(TRUE);
     screen_ = newterm(term.c_str(), stdout, stdin);
@@ -67,6 +75,9 @@ void TerminalSession::setUp(const std::string& term)
     raw();
     noecho();
     nonl();
+    // Curses reads nothing here: no look at the input in every update for
+    // keys that might cut it short.
+    typeahead(-1);
     setProgramModes();
     made({"the terminal's modes", {}, UndoneBy::Endwin, {}});
     made({"the cursor's visibility", std::string(capability("cnorm")), UndoneBy::EndwinThenCapability, {}});
@@ -76,14 +87,12 @@ void TerminalSession::setUp(const std::string& term)
         send(paste->on);
         std::fflush(stdout);
         made({"bracketed paste", std::string(paste->off), UndoneBy::Capability, std::string(paste->on)});
-        pasteMarkers_ = {std::string(paste->start), std::string(paste->end)};
     }
     // The numeric keypad's application codes are the key table's, by the
     // code sent; the other keys send what the table holds in this mode.
     send(capability("smkx"));
     std::fflush(stdout);
     made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Capability, std::string(capability("smkx"))});
-    keyPause_ = std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS));
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     signals_.takeOver();
 }
@@ -94,11 +103,11 @@ TerminalSession::~TerminalSession()
     delscreen(screen_);
 }
 
-InputParser TerminalSession::inputParser() const
+InputParser TerminalSession::takeInputParser()
 {
-    // The table only while the parser's own lookup is made from it.
-    return InputParser(terminalKeyTable(), pasteMarkers_, terminalCharacters(), keyPause_,
-                       characterSetOfLocale());
+    InputParser parser = std::move(*parser_);
+    parser_.reset();
+    return parser;
 }
 
 void TerminalSession::made(Change change)

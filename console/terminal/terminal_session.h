@@ -68,10 +68,11 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // The input parser for this terminal: its keys, its paste markers,
-    // its interrupt, quit and suspend characters as the modes found name
-    // them, the escape delay, the locale's characters.
-    InputParser inputParser() const;
+    // The input parser for this terminal, made as the session began and
+    // taken once: its keys, its paste markers, its interrupt, quit and
+    // suspend characters as the modes found name them, the escape delay,
+    // the locale's characters.
+    InputParser takeInputParser();
     SignalPolicy& signals() { return signals_; }
 
     // Whether a table can be left on the terminal when it is given back:
@@ -137,8 +138,7 @@ private:
     // Every undo capability as tputs expands it, the last change first:
     // the crash reset, and what a give-back from the background sends.
     std::string undoBytes_;
-    std::chrono::milliseconds keyPause_{0};  // the escape delay
-    PasteMarkers pasteMarkers_;  // empty where the terminal has no bracketed paste
+    std::optional<InputParser> parser_;  // until taken
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
     bool gone_ = false;
     bool givenBack_ = false;

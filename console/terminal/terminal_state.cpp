@@ -7,8 +7,9 @@
 
 bool inBackground()
 {
+    static const pid_t group = getpgrp();  // the program's own, which nothing changes
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground > 0 && foreground != getpgrp();
+    return foreground > 0 && foreground != group;
 }
 
 bool terminalThere()
