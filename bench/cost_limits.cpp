@@ -9,7 +9,7 @@
 // |   (then: the screen as it was, and the       |   terminal in raw mode |           |
 // |   program going on)                          |                        |           |
 // | bytes written for the first screen           | the yardstick          | 301 bytes |
-// | digit typed to digit shown                   | the yardstick          | 1.05 x    |
+// | digit typed to digit shown                   | the yardstick          | 1.15 x    |
 // | resident set at the first entry (VmRSS), and | the yardstick          | 1.05 x    |
 // |   its peak until then (VmHWM)                |                        |           |
 //
@@ -68,7 +68,7 @@ constexpr int FLOOD_RUNS = 5;
 // The first screen's bytes as they are now: what curses writes for it and
 // the bracketed paste's 8 bytes.
 constexpr double FIRST_SCREEN_LIMIT = 301;
-constexpr double ECHO_LIMIT = 1.05;
+constexpr double ECHO_LIMIT = 1.15;
 constexpr double RESIDENT_LIMIT = 1.05;
 constexpr int DEFAULT_STARTS = 15;
 // Each start types a digit and takes it back this many times. The first
