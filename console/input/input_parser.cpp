@@ -124,7 +124,7 @@ void InputParser::keyStart(unsigned char byte)
         // As the terminal would, even just after an Escape, which is then
         // a refused key of its own.
         if (state_ == State::Escape) end(REFUSED);
-        out_.emplace_back(std::in_place_type<TerminalSignal>, *signal, terminal_.discardInput);
+        out_.emplace_back(TerminalSignal{*signal, terminal_.discardInput});
         return;
     }
     if (const KeyLookup::Node node = lookup_.start(byte); node != KeyLookup::NO_NODE) {
