@@ -280,18 +280,6 @@ void InputParser::tableEntry(KeyLookup::Node node)
     }
 }
 
-void InputParser::end(Key key)
-{
-    state_ = State::Ground;
-    out_.emplace_back(key);
-}
-
-void InputParser::rawBytes(int count)
-{
-    state_ = State::RawBytes;
-    bytesLeft_ = count;
-}
-
 void InputParser::pasted(std::string_view bytes, std::size_t& at)
 {
     const auto [taken, ended] = paste_.take(bytes.substr(at));

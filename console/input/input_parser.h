@@ -138,8 +138,16 @@ private:
     void resolveHeld(bool final);
     void tableEntry(KeyLookup::Node node);
     // Ends the key begun: `key` given, the state Ground.
-    void end(Key key);
-    void rawBytes(int count);
+    void end(Key key)
+    {
+        state_ = State::Ground;
+        out_.emplace_back(key);
+    }
+    void rawBytes(int count)
+    {
+        state_ = State::RawBytes;
+        bytesLeft_ = count;
+    }
     // The paste's bytes from bytes[at], which goes on past them.
     void pasted(std::string_view bytes, std::size_t& at);
     void endPaste(bool markerCame);
