@@ -23,7 +23,7 @@ std::optional<ProcessInfo> processInfo(pid_t pid)
     return info;
 }
 
-std::vector<ProcessInfo> processesNamed(const std::string& name, pid_t session)
+std::vector<ProcessInfo> processesInSession(pid_t session)
 {
     std::vector<ProcessInfo> found;
     std::error_code error;
@@ -31,8 +31,16 @@ std::vector<ProcessInfo> processesNamed(const std::string& name, pid_t session)
         const std::string number = entry.path().filename();
         if (number.find_first_not_of("0123456789") != std::string::npos) continue;
         const auto info = processInfo(std::stoi(number));
-        if (info && info->name == name && info->session == session) found.push_back(*info);
+        if (info && info->session == session) found.push_back(*info);
     }
+    return found;
+}
+
+std::vector<ProcessInfo> processesNamed(const std::string& name, pid_t session)
+{
+    std::vector<ProcessInfo> found;
+    for (const ProcessInfo& info : processesInSession(session))
+        if (info.name == name) found.push_back(info);
     return found;
 }
 

@@ -20,6 +20,8 @@ struct ProcessInfo {
 
 // Nothing once the process is gone.
 std::optional<ProcessInfo> processInfo(pid_t pid);
+// Every process in the session `session`.
+std::vector<ProcessInfo> processesInSession(pid_t session);
 // Every process called `name` in the session `session`.
 std::vector<ProcessInfo> processesNamed(const std::string& name, pid_t session);
 // The process is gone, or dead and not yet reaped.

@@ -123,6 +123,10 @@ void PtyTerminal::start(Options options)
 
 PtyTerminal::~PtyTerminal()
 {
+    // Nothing started on the terminal outlives the test, not even a program
+    // that ignores the hangup and spins, orphaned, under a shell that ended.
+    if (pid_ > 0)
+        for (const ProcessInfo& process : processesInSession(pid_)) ::kill(process.pid, SIGKILL);
     if (pid_ > 0 && !status_) {
         ::kill(pid_, SIGKILL);
         int status = 0;
@@ -132,10 +136,11 @@ PtyTerminal::~PtyTerminal()
     vterm_free(vterm_);
 }
 
+// Kept until libvterm has returned, and sent then: sending reads the
+// program's output, which must not reach libvterm while it is inside a key.
 void PtyTerminal::onOutput(const char* bytes, std::size_t length, void* user)
 {
-    auto* self = static_cast<PtyTerminal*>(user);
-    self->sendBytes(std::string_view(bytes, length));
+    static_cast<PtyTerminal*>(user)->keyBytes_.append(bytes, length);
 }
 
 int PtyTerminal::onBell(void* user)
@@ -154,16 +159,30 @@ int PtyTerminal::onProperty(VTermProp prop, VTermValue* value, void* user)
 
 void PtyTerminal::sendBytes(std::string_view bytes)
 {
+    constexpr Milliseconds NOTHING_TAKEN_FOR(2000);
+    auto lastTaken = std::chrono::steady_clock::now();
     while (!bytes.empty() && master_ >= 0) {
         const ssize_t n = write(master_, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
+            lastTaken = std::chrono::steady_clock::now();
         } else if (n < 0 && errno == EAGAIN) {
+            if (std::chrono::steady_clock::now() - lastTaken > NOTHING_TAKEN_FOR)
+                throw std::runtime_error("the program reads no input: " + std::to_string(bytes.size()) +
+                                         " bytes not sent" + screen());
             pump(Milliseconds(10));  // let the program read before we write more
+            if (exited()) return;
         } else if (n < 0 && errno != EINTR) {
             return;  // the program is gone; what it would have read does not matter
         }
     }
+}
+
+void PtyTerminal::sendKeyBytes()
+{
+    std::string bytes;
+    bytes.swap(keyBytes_);
+    sendBytes(bytes);
 }
 
 void PtyTerminal::type(std::string_view keys)
@@ -182,12 +201,14 @@ void PtyTerminal::type(std::string_view keys)
         default:
             vterm_keyboard_unichar(vterm_, static_cast<unsigned char>(c), VTERM_MOD_NONE);
         }
+        sendKeyBytes();
     }
 }
 
 void PtyTerminal::key(int key, VTermModifier modifier)
 {
     vterm_keyboard_key(vterm_, static_cast<VTermKey>(key), modifier);
+    sendKeyBytes();
 }
 
 void PtyTerminal::pump(Milliseconds timeout)
@@ -197,7 +218,9 @@ void PtyTerminal::pump(Milliseconds timeout)
         if (poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
             char buffer[4096];
             bool any = false;
-            for (;;) {
+            // What is there, up to a bound: a program that writes without end
+            // still leaves the wait its deadline.
+            for (int reads = 0; reads < 16; ++reads) {
                 const ssize_t n = read(master_, buffer, sizeof buffer);
                 if (n < 0 && errno == EIO) outputEnded_ = status_.has_value();  // the other side is closed
                 if (n <= 0) break;
@@ -378,11 +401,22 @@ int PtyTerminal::cursorColumn() const
 void PtyTerminal::writeFromOutside(std::string_view text)
 {
     const char* slave = master_ >= 0 ? ptsname(master_) : nullptr;
-    const int fd = slave ? open(slave, O_WRONLY | O_NOCTTY) : -1;
+    const int fd = slave ? open(slave, O_WRONLY | O_NOCTTY | O_NONBLOCK) : -1;
     if (fd < 0) throw std::runtime_error("cannot open the terminal");
-    const ssize_t written = write(fd, text.data(), text.size());
+    // The terminal's output may be full of what the program wrote: read it
+    // meanwhile, for as long as the rest is taken.
+    const auto end = std::chrono::steady_clock::now() + Milliseconds(2000);
+    while (!text.empty() && std::chrono::steady_clock::now() < end) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n > 0)
+            text.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        else
+            pump(Milliseconds(10));
+    }
     close(fd);
-    if (written != static_cast<ssize_t>(text.size())) throw std::runtime_error("short write to the terminal");
+    if (!text.empty()) throw std::runtime_error("short write to the terminal");
 }
 
 termios PtyTerminal::modes() const

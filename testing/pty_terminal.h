@@ -54,6 +54,9 @@ public:
     // them in its current keypad mode.
     void type(std::string_view keys);
     void key(int key, VTermModifier modifier = VTERM_MOD_NONE);  // a VTermKey, or VTERM_KEY_FUNCTION(n)
+    // Throws when the program takes none of the bytes for two seconds while
+    // its input is full: a program that has stopped reading would
+    // otherwise hold the test here for good.
     void sendBytes(std::string_view bytes);
 
     // The screen, 1-based: one row's full width, or every row (trailing
@@ -116,6 +119,7 @@ public:
 private:
     void start(Options options);
     void pump(Milliseconds timeout);
+    void sendKeyBytes();
     bool inputTaken() const;
     static int onBell(void* user);
     static int onProperty(VTermProp prop, VTermValue* value, void* user);
@@ -133,6 +137,7 @@ private:
     bool altScreen_ = false;
     int bells_ = 0;
     std::string output_;
+    std::string keyBytes_;  // what libvterm sends for the key being typed
     termios initialModes_{};
     bool outputEnded_ = false;  // the other side is closed and nothing is left to read
 };

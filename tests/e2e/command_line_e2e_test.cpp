@@ -1,18 +1,29 @@
 // The command line answers without touching the terminal: --help and
 // --version on standard output, anything else refused on standard error.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Answering the command line takes the program milliseconds: a table of
+// them is given this much, all told.
+constexpr std::chrono::milliseconds ANSWERS_TAKE = 3000ms;
 
 struct Case {
     const char* name;
@@ -39,11 +50,12 @@ const Case CASES[] = {
 
 TEST(CommandLine, AnswersWithoutATerminal)
 {
+    WaitBudget answers(ANSWERS_TAKE);
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv{WEIRS_PROGRAM};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const CommandResult result = runCommand(argv, {{"TERM", "xterm-256color"}});
+        const CommandResult result = runCommand(argv, {{"TERM", "xterm-256color"}}, answers.next());
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.output.substr(0, std::string_view(c.output).size()), c.output);
         if (*c.output == '\0') {
@@ -56,20 +68,28 @@ TEST(CommandLine, AnswersWithoutATerminal)
 
 TEST(CommandLine, AFailedWriteIsReported)
 {
+    WaitBudget answers(ANSWERS_TAKE);
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
         const CommandResult result =
             runCommand({"/bin/sh", "-c", "exec \"$WEIRS\" " + std::string(option) + " >/dev/full"},
-                       {{"WEIRS", WEIRS_PROGRAM}});
+                       {{"WEIRS", WEIRS_PROGRAM}}, answers.next());
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, "weirs: cannot write to standard output: No space left on device\n");
     }
 }
 
 // The exit status and standard error of the program run with `option`,
-// its standard output on `terminal`.
-CommandResult runWithOutputOn(int terminal, const char* option)
+// its standard output on `terminal`; killed at the deadline, as runCommand
+// does.
+CommandResult runWithOutputOn(int terminal, const char* option, std::chrono::milliseconds deadline)
 {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto left = [&] {
+        return std::max(0, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                end - std::chrono::steady_clock::now())
+                                                .count()));
+    };
     int errors[2];
     if (pipe(errors) != 0) return {};
     const pid_t pid = fork();
@@ -83,10 +103,22 @@ CommandResult runWithOutputOn(int terminal, const char* option)
     close(errors[1]);
     CommandResult result;
     char buffer[256];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) result.errors.append(buffer, n);
+    for (pollfd p{errors[0], POLLIN, 0}; poll(&p, 1, left()) > 0;) {
+        const ssize_t n = read(errors[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.errors.append(buffer, static_cast<std::size_t>(n));
+    }
     close(errors[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (left() == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.errors += "\n[killed: still running at the deadline]\n";
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
@@ -95,13 +127,14 @@ CommandResult runWithOutputOn(int terminal, const char* option)
 // the write fails inside fwrite, leaving nothing for the flush to fail on.
 TEST(CommandLine, AFailedWriteToAHungUpTerminalIsReported)
 {
+    WaitBudget answers(ANSWERS_TAKE);
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
         int master = -1;
         int slave = -1;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         close(master);
-        const CommandResult result = runWithOutputOn(slave, option);
+        const CommandResult result = runWithOutputOn(slave, option, answers.next());
         close(slave);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, "weirs: cannot write to standard output: Input/output error\n");
@@ -123,12 +156,13 @@ TEST(CommandLine, AnEmptyArgvIsNoArguments)
 
 TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)
 {
+    WaitBudget answers(ANSWERS_TAKE);
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
         PtyTerminal::Options options;
         options.arguments = c.arguments;
         PtyTerminal t(options);
-        const auto status = t.waitForExit();
+        const auto status = t.waitForExit(answers.next());
         ASSERT_TRUE(status && WIFEXITED(*status)) << t.screen();
         EXPECT_EQ(WEXITSTATUS(*status), c.status);
         const std::string first = c.status == 0 ? c.output : c.errors;
@@ -138,7 +172,7 @@ TEST(CommandLine, AnswersOnATerminalWithoutTakingItOver)
         // the terminal: no control sequence.
         std::vector<std::string> argv{WEIRS_PROGRAM};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const CommandResult plain = runCommand(argv);
+        const CommandResult plain = runCommand(argv, {}, answers.next());
         const std::string text = plain.output + plain.errors;
         EXPECT_EQ(t.bytesReceived(), text.size() + std::count(text.begin(), text.end(), '\n'));
     }

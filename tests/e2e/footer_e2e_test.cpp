@@ -8,10 +8,12 @@
 #include <filesystem>
 
 #include "testing/pty_terminal.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace weirs_screen;
 
 // A finished one-row table with the footer waiting.
@@ -46,10 +48,11 @@ TEST_F(FooterFixture, OtherKeysBeepOnceEachAndChangeNothing)
         [&] { t.type("a"); },
     };
     int expected = 0;
+    WaitBudget answers(5s, ANSWER);
     for (const auto& press : keys) {
         press();
         ++expected;
-        EXPECT_TRUE(t.waitForBells(expected)) << expected << t.screen();
+        EXPECT_TRUE(t.waitForBells(expected, answers.next())) << expected << t.screen();
     }
     EXPECT_EQ(t.screen(),
               before.substr(0, before.rfind("bells")) + "bells " + std::to_string(expected) + "\n");
@@ -133,6 +136,7 @@ TEST(MenuProgram, NothingTypedAheadOutlivesTheProgram)
         bool menuPresent;
     };
     const Case cases[] = {{"the menu program", true}, {"the shell, with no menu program", false}};
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDirectory suite;
@@ -146,9 +150,9 @@ TEST(MenuProgram, NothingTypedAheadOutlivesTheProgram)
         t.type("\r\r");
         ASSERT_TRUE(footerReady(t));
         t.sendBytes("12 touch x\r");
-        ASSERT_TRUE(t.waitForText("next reads")) << t.screen();
+        ASSERT_TRUE(t.waitForText("next reads", answers.next())) << t.screen();
         t.type("end\r");
-        EXPECT_TRUE(t.waitForText("next got [end]")) << t.screen();
+        EXPECT_TRUE(t.waitForText("next got [end]", answers.next())) << t.screen();
     }
 }
 

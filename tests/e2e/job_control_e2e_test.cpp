@@ -24,6 +24,7 @@
 #include "testing/pty_terminal.h"
 #include "testing/terminal_database.h"
 #include "testing/terminal_modes.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -67,12 +68,12 @@ protected:
         endSession();
         t = std::make_unique<PtyTerminal>(interactive_shell::shellOptions(shell, optionsFor(GetParam())));
         prompts = 0;
-        return nextPrompt();
+        return nextPrompt(5000ms);  // the shell starting
     }
 
     // The shell reads a command only once it has shown its prompt: what is
     // typed earlier can be flushed as it takes the terminal back.
-    ::testing::AssertionResult nextPrompt(Milliseconds deadline = 5000ms)
+    ::testing::AssertionResult nextPrompt(Milliseconds deadline = ANSWER)
     {
         auto prompt = interactive_shell::prompted(*t, ++prompts, deadline);
         return prompt ? prompt : prompt << weirsState();
@@ -103,7 +104,7 @@ protected:
         t = std::make_unique<PtyTerminal>(options);
         before = t->initialModes();
         if (auto solved = oneRowSolved(); !solved) return solved;
-        if (!t->waitForIdle(5000ms, weirs)) return ::testing::AssertionFailure() << "not idle" << t->screen();
+        if (!t->waitForIdle(ANSWER, weirs)) return ::testing::AssertionFailure() << "not idle" << t->screen();
         return ::testing::AssertionSuccess();
     }
 
@@ -111,23 +112,25 @@ protected:
     {
         if (auto ready = tableReady(*t); !ready) return ready;
         t->type("\r10\r3.33\r1\r12");
-        if (!t->waitForCursor(11, 4)) return ::testing::AssertionFailure() << "no entry" << t->screen();
+        if (!t->waitForCursor(11, 4, ANSWER))
+            return ::testing::AssertionFailure() << "no entry" << t->screen();
         const auto found = processesNamed("weirs", t->pid());
         if (found.size() != 1) return ::testing::AssertionFailure() << found.size() << " weirs processes";
         weirs = found[0].pid;
         return ::testing::AssertionSuccess();
     }
 
-    // Ctrl-Z, and the shell's prompt once the job has stopped.
-    ::testing::AssertionResult suspend()
+    // Ctrl-Z, and the shell's prompt once the job has stopped, within `deadline`.
+    ::testing::AssertionResult suspend(Milliseconds deadline = ANSWER)
     {
+        WaitBudget answers(deadline);
         const std::size_t from = t->output().size();
         t->sendBytes("\x1a");
-        if (auto prompt = nextPrompt(); !prompt) return prompt;
+        if (auto prompt = nextPrompt(answers.next()); !prompt) return prompt;
         // The shell may tell of the job once its first process has stopped:
         // a `sh -c` that runs weirs stops at once, weirs after giving the
         // terminal back.
-        if (!t->waitUntil([&] { return stopped(); }, 3000ms))
+        if (!t->waitUntil([&] { return stopped(); }, answers.next()))
             return ::testing::AssertionFailure() << "the job is not stopped" << t->screen();
         if (occurrences(t->output(), TABLE_HEADING, from) != 0)
             return ::testing::AssertionFailure()
@@ -158,7 +161,7 @@ protected:
     // itself again: `runs` is timesRun() from before it was continued.
     ::testing::AssertionResult stoppedAgain(long long runs)
     {
-        if (t->waitUntil([&] { return timesRun(weirs) > runs && stopped(); }, 3000ms))
+        if (t->waitUntil([&] { return timesRun(weirs) > runs && stopped(); }, ANSWER))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "not stopped again in the background, state "
@@ -166,13 +169,17 @@ protected:
     }
 
     // The screen back as it was, painted once (one clear, the table once)
-    // in the bytes from `from`, and the program's own modes with it.
-    ::testing::AssertionResult screenBack(std::size_t from, const std::string& entry = " 12", int cursor = 4)
+    // in the bytes from `from`, and the program's own modes with it; all
+    // within `deadline`.
+    ::testing::AssertionResult screenBack(std::size_t from, const std::string& entry = " 12", int cursor = 4,
+                                          Milliseconds deadline = ANSWER)
     {
-        if (!t->waitForRow(10, FIRST_RESULT) || !t->waitForRow(11, fullRow(entry)) ||
-            !t->waitForCursor(11, cursor) || t->row(7) != fullRow(HEADS))
+        WaitBudget answers(deadline);
+        if (!t->waitForRow(10, FIRST_RESULT, answers.next()) ||
+            !t->waitForRow(11, fullRow(entry), answers.next()) ||
+            !t->waitForCursor(11, cursor, answers.next()) || t->row(7) != fullRow(HEADS))
             return ::testing::AssertionFailure() << "the screen did not come back" << t->screen();
-        if (!t->waitForIdle(5000ms, weirs))
+        if (!t->waitForIdle(answers.next(), weirs))
             return ::testing::AssertionFailure() << "never settled" << t->screen();
         TerminalModeTracker repaint;
         repaint.feed(std::string_view(t->output()).substr(from));
@@ -193,27 +200,30 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult typingGoesOn()
+    ::testing::AssertionResult typingGoesOn(Milliseconds deadline = ANSWER)
     {
         t->type("3\r10\r3.33\r");
-        if (t->waitForRow(11, " 123.00")) return ::testing::AssertionSuccess();
+        if (t->waitForRow(11, " 123.00", deadline)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "typing does not go on" << t->screen();
     }
 
     // Ctrl-C ends it in the foreground, by the signal, the terminal given
-    // back. Sent once every key typed before it has been taken: Ctrl-C
-    // arriving as a key is being read is a race of its own (Races).
-    ::testing::AssertionResult endWithCtrlC()
+    // back, all within `deadline`. Sent once every key typed before it has
+    // been taken: Ctrl-C arriving as a key is being read is a race of its
+    // own (Races).
+    ::testing::AssertionResult endWithCtrlC(Milliseconds deadline = ANSWER)
     {
-        if (!t->waitForIdle(5000ms, weirs))
+        WaitBudget answers(deadline);
+        if (!t->waitForIdle(answers.next(), weirs))
             return ::testing::AssertionFailure() << "never settled" << t->screen();
         t->sendBytes("\x03");
-        if (auto prompt = nextPrompt(); !prompt) return prompt;
+        if (auto prompt = nextPrompt(answers.next()); !prompt) return prompt;
         if (auto back = terminalGivenBack(*t, before); !back) return back;
         const std::size_t from = t->output().size();
         command("echo status $?");
-        if (t->waitUntil([&] { return t->output().find("status 130", from) != std::string::npos; }) &&
-            nextPrompt())
+        if (t->waitUntil([&] { return t->output().find("status 130", from) != std::string::npos; },
+                         answers.next()) &&
+            nextPrompt(answers.next()))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "not ended by Ctrl-C" << t->screen();
     }
@@ -285,6 +295,7 @@ protected:
 // paints the screen once.
 TEST_P(JobControl, CtrlZTwice)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const Shell& shell : {BASH, DASH}) {
         SCOPED_TRACE(shell.name);
         ASSERT_TRUE(startShell(shell));
@@ -297,8 +308,8 @@ TEST_P(JobControl, CtrlZTwice)
             command("fg");
             ASSERT_TRUE(screenBack(from));
         }
-        EXPECT_TRUE(typingGoesOn());
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(typingGoesOn(answers.next()));
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -318,6 +329,7 @@ TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
         {"Ctrl-Z, bg, kill %1", BASH, true},
         {"Ctrl-Z, kill %1, fg, under dash", DASH, false},
     };
+    WaitBudget ends(5s, 3000ms);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(startShell(c.shell));
@@ -339,11 +351,11 @@ TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
             EXPECT_TRUE(stopped()) << "ended before it was continued" << weirsState();
             command("fg");
         }
-        EXPECT_TRUE(weirsEnds());
+        EXPECT_TRUE(weirsEnds(ends.next()));
         if (c.shell.killContinues) {
-            EXPECT_TRUE(shellTells("Terminated", from));
+            EXPECT_TRUE(shellTells("Terminated", from, ends.next()));
         } else {
-            EXPECT_TRUE(nextPrompt());
+            EXPECT_TRUE(nextPrompt(ends.next()));
         }
         EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
             << "written after the signal" << t->screen();
@@ -358,6 +370,7 @@ TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
 // stop it for good, unless SIGTTOU is held off while it writes.
 TEST_P(JobControl, StoppedFromOutsideThenKilled)
 {
+    WaitBudget ends(5s, 3000ms);
     for (const char* tostop : {"", "stty tostop"}) {
         SCOPED_TRACE(*tostop ? tostop : "stty -tostop");
         ASSERT_TRUE(startShell(BASH));
@@ -371,8 +384,8 @@ TEST_P(JobControl, StoppedFromOutsideThenKilled)
         const std::size_t from = t->output().size();
         command("kill %1");
         ASSERT_TRUE(nextPrompt());
-        EXPECT_TRUE(weirsEnds()) << "stayed stopped";
-        EXPECT_TRUE(shellTells("Terminated", from));
+        EXPECT_TRUE(weirsEnds(ends.next())) << "stayed stopped";
+        EXPECT_TRUE(shellTells("Terminated", from, ends.next()));
         EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
             << "written from the background" << t->screen();
         EXPECT_TRUE(terminalGivenBack(*t, before));
@@ -407,6 +420,7 @@ TEST_P(JobControl, EndedInTheBackgroundItUndoesEveryChangeLastFirst)
 // the modes of the program it could not warn, and read no command line.)
 TEST_P(JobControl, StoppedFromOutsideAndContinued)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const bool continuedFirst : {false, true}) {
         SCOPED_TRACE(continuedFirst ? "kill -CONT, then fg" : "fg");
         {
@@ -425,8 +439,8 @@ TEST_P(JobControl, StoppedFromOutsideAndContinued)
             }
             command("fg");
             ASSERT_TRUE(screenBack(from));
-            EXPECT_TRUE(typingGoesOn());
-            EXPECT_TRUE(endWithCtrlC());
+            EXPECT_TRUE(typingGoesOn(answers.next()));
+            EXPECT_TRUE(endWithCtrlC(answers.next()));
         }
     }
 }
@@ -490,7 +504,7 @@ TEST_P(JobControl, StoppedAndContinuedWithNoShell)
     EXPECT_TRUE(typingGoesOn());
     ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
     t->sendBytes("\x03");
-    const auto status = t->waitForExit();
+    const auto status = t->waitForExit(ANSWER);
     EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
     // The modes it found when it took the terminal back are the user's now.
     EXPECT_TRUE(terminalGivenBack(*t, others));
@@ -520,6 +534,7 @@ TEST_P(JobControl, OrphanedInTheBackgroundItEnds)
 // stays ignored: the program goes on after fg.
 TEST_P(JobControl, ASignalIgnoredAtStartStaysIgnoredWhileSuspended)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const Shell& shell : {BASH, DASH}) {
         SCOPED_TRACE(shell.name);
         ASSERT_TRUE(startShell(shell));
@@ -536,8 +551,8 @@ TEST_P(JobControl, ASignalIgnoredAtStartStaysIgnoredWhileSuspended)
         const std::size_t from = t->output().size();
         command("fg");
         ASSERT_TRUE(screenBack(from));
-        EXPECT_TRUE(typingGoesOn());
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(typingGoesOn(answers.next()));
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -564,6 +579,7 @@ TEST_P(JobControl, CtrlSStaysARefusedKey)
              return screenBack(from);
          }},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(startShell(BASH));
@@ -572,13 +588,13 @@ TEST_P(JobControl, CtrlSStaysARefusedKey)
         const int bells = t->bells();
         t->sendBytes("\x13");
         t->type("3");
-        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"))) << "the screen froze" << t->screen();
-        EXPECT_TRUE(t->waitForBells(bells + 1)) << t->screen();
-        EXPECT_TRUE(t->waitForIdle(5000ms, weirs));
+        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"), answers.next())) << "the screen froze" << t->screen();
+        EXPECT_TRUE(t->waitForBells(bells + 1, answers.next())) << t->screen();
+        EXPECT_TRUE(t->waitForIdle(answers.next(), weirs));
         EXPECT_EQ(t->bells(), bells + 1);
         t->sendBytes("\x11");  // refused too; and should the screen have frozen, what follows still runs
-        EXPECT_TRUE(t->waitForBells(bells + 2)) << t->screen();
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(t->waitForBells(bells + 2, answers.next())) << t->screen();
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -651,6 +667,7 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
          "\"$WEIRS\"; echo status $?",
          true},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal::Options options = optionsFor(GetParam());
@@ -663,9 +680,9 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
         const int bells = t->bells();
         const std::size_t from = t->output().size();
         t->sendBytes("\x1a");
-        EXPECT_TRUE(t->waitForBells(bells + 1)) << t->screen();
-        EXPECT_TRUE(typingGoesOn());
-        ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+        EXPECT_TRUE(t->waitForBells(bells + 1, answers.next())) << t->screen();
+        EXPECT_TRUE(typingGoesOn(answers.next()));
+        ASSERT_TRUE(t->waitForIdle(ANSWER, weirs));
         EXPECT_EQ(t->bells(), bells + 1) << "one refused key";
         EXPECT_FALSE(stopped());
         TerminalModeTracker written;
@@ -674,11 +691,11 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
         EXPECT_EQ(t->row(10), fullRow(FIRST_RESULT)) << t->screen();
         if (c.program == nullptr) {
             t->sendBytes("\x03");
-            const auto status = t->waitForExit();
+            const auto status = t->waitForExit(answers.next());
             EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
         } else {
             ::kill(weirs, SIGTERM);  // Ctrl-C would end the shell with it
-            EXPECT_TRUE(t->waitForText("status 143")) << t->screen();
+            EXPECT_TRUE(t->waitForText("status 143", answers.next())) << t->screen();
         }
         EXPECT_TRUE(terminalGivenBack(*t, before));
     }
@@ -779,6 +796,7 @@ TEST_P(JobControl, StartedWithTtouBlockedItStopsInTheBackground)
 // painted once; a plain SIGTERM, with no continue after it, still ends it.
 TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
 {
+    WaitBudget answers(5s, 3000ms);
     for (const int signal : {SIGTSTP, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         TempDirectory dir;
@@ -786,18 +804,18 @@ TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
         const std::size_t from = t->output().size();
         ::kill(weirs, signal);
         if (signal == SIGTERM) {
-            EXPECT_TRUE(weirsEnds(3000ms)) << weirsState();
+            EXPECT_TRUE(weirsEnds(answers.next())) << weirsState();
             EXPECT_TRUE(terminalGivenBack(*t, before));
             continue;
         }
         ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms)) << weirsState();
-        EXPECT_TRUE(shellTells("Stopped", from));
+        EXPECT_TRUE(shellTells("Stopped", from, answers.next()));
         EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0) << "written from the background";
         const std::size_t atFg = t->output().size();
         command("fg");
         ASSERT_TRUE(screenBack(atFg));
-        EXPECT_TRUE(typingGoesOn());
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(typingGoesOn(answers.next()));
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -807,6 +825,7 @@ TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
 // back.
 TEST_P(JobControl, TwoStopsInQuickSuccessionAreOne)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const bool typed : {true, false}) {
         SCOPED_TRACE(typed ? "Ctrl-Z twice" : "Ctrl-Z, and SIGTSTP from outside");
         TempDirectory dir;
@@ -825,8 +844,8 @@ TEST_P(JobControl, TwoStopsInQuickSuccessionAreOne)
         const std::size_t from = t->output().size();
         command("fg");
         ASSERT_TRUE(screenBack(from)) << "one fg did not bring it back" << weirsState();
-        EXPECT_TRUE(typingGoesOn());
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(typingGoesOn(answers.next()));
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -849,6 +868,7 @@ TEST_P(JobControl, TheLaterOfAStopAndAContinueCounts)
         {"a storm ending with a continue", "WEIRS_PPOLL_DELAY_MS=300", false, 50, false},
         {"a storm ending with a stop", "WEIRS_PPOLL_DELAY_MS=300", false, 50, true},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDirectory dir;
@@ -877,16 +897,16 @@ TEST_P(JobControl, TheLaterOfAStopAndAContinueCounts)
         // Continued, it takes the terminal back and paints its screen again.
         ASSERT_TRUE(t->waitUntil([&] { return occurrences(t->output(), TABLE_HEADING, from) > 0; }))
             << weirsState() << t->screen();
-        EXPECT_TRUE(t->waitForRow(11, fullRow(c.ctrlZFirst ? " 12" : " 123"))) << t->screen();
+        EXPECT_TRUE(t->waitForRow(11, fullRow(c.ctrlZFirst ? " 12" : " 123"), answers.next())) << t->screen();
         ASSERT_TRUE(t->waitForIdle(5000ms, weirs)) << weirsState();
         EXPECT_FALSE(stopped());
         EXPECT_EQ(occurrences(t->output(), "prompt> ", from), 0) << "the shell saw it stop" << t->screen();
         if (c.ctrlZFirst) {
-            EXPECT_TRUE(screenBack(from));
+            EXPECT_TRUE(screenBack(from, " 12", 4, answers.next()));
             t->type("3");
         }
-        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"))) << t->screen();
-        EXPECT_TRUE(endWithCtrlC());
+        EXPECT_TRUE(t->waitForRow(11, fullRow(" 123"), answers.next())) << t->screen();
+        EXPECT_TRUE(endWithCtrlC(answers.next()));
     }
 }
 
@@ -928,11 +948,12 @@ TEST_P(JobControl, AResizeWhileStoppedIsSeenAtFg)
     ASSERT_TRUE(suspend());
     t->resize(20, 70);
     command("fg");
-    EXPECT_TRUE(t->waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20")) << t->screen();
-    ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
+    EXPECT_TRUE(t->waitForRow(1, "weirs needs a terminal of 80 x 24; this one is 70 x 20", ANSWER))
+        << t->screen();
+    ASSERT_TRUE(t->waitForIdle(ANSWER, weirs));
     const int bells = t->bells();
     t->type("9");
-    EXPECT_TRUE(t->waitForBells(bells + 1)) << "keys are refused while too small" << t->screen();
+    EXPECT_TRUE(t->waitForBells(bells + 1, ANSWER)) << "keys are refused while too small" << t->screen();
     ASSERT_TRUE(suspend());
     t->resize(GetParam().rows, 80);
     const std::size_t from = t->output().size();
@@ -956,7 +977,8 @@ TEST_P(JobControl, CtrlZUnderAShellWithoutJobControlGivesTheTerminalBackFirst)
                            " WEIRS_ENDWIN_DELAY_MS=300 ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\";"
                            " echo status $?'"));
     ASSERT_TRUE(suspend());
-    EXPECT_TRUE(t->waitForText("Stopped")) << "the shell's report is not on its screen" << t->screen();
+    EXPECT_TRUE(t->waitForText("Stopped", ANSWER))
+        << "the shell's report is not on its screen" << t->screen();
     EXPECT_TRUE(terminalGivenBack(*t, before));
     const std::size_t from = t->output().size();
     command("fg");

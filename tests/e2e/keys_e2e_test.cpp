@@ -10,6 +10,7 @@
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -79,13 +80,15 @@ void typeEverySequence(const char* term)
         t.type("2");
         bells += s.bells;
         const std::string entry = std::string(" ") + s.entry;
-        EXPECT_TRUE(t.waitUntil([&] { return t.row(10) == fullRow(entry) && t.bells() >= bells; }))
+        // Each sequence is answered before the next is sent: one that is not
+        // leaves the next nothing to show.
+        ASSERT_TRUE(t.waitUntil([&] { return t.row(10) == fullRow(entry) && t.bells() >= bells; }, ANSWER))
             << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        ASSERT_TRUE(t.waitForIdle(ANSWER));
         EXPECT_EQ(t.bells(), bells) << "one refused key a sequence";
         bells = t.bells();
         t.type(std::string(std::string_view(s.entry).size(), '\x7f'));
-        ASSERT_TRUE(t.waitForRow(10, fullRow("")) && t.waitForCursor(10, 2)) << t.screen();
+        ASSERT_TRUE(t.waitForRow(10, fullRow(""), ANSWER) && t.waitForCursor(10, 2, ANSWER)) << t.screen();
     }
 }
 
@@ -93,7 +96,7 @@ TEST(Keys, NoByteOfASequenceReachesAnEntry)
 {
     for (const char* term : {"xterm-256color", "screen", "tmux-256color", "linux"}) {
         SCOPED_TRACE(term);
-        typeEverySequence(term);
+        ASSERT_NO_FATAL_FAILURE(typeEverySequence(term));
     }
 }
 
@@ -130,6 +133,7 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
         {"C", "\xc3\xa9", 1},                              // é: one character, though the C locale names none
         {"POSIX", "\xe2\x82\xac", 1},                      // €: likewise
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(std::string_view(c.bytes).size()) +
                      " bytes");
@@ -139,12 +143,12 @@ TEST(Keys, BytesThatAreNoCharacterAreRefused)
         ASSERT_TRUE(tableReady(t));
         for (int i = 1; i <= 60; ++i) {
             t.sendBytes(c.bytes);
-            ASSERT_TRUE(t.waitForBells(i * c.beeps)) << i << t.screen();
+            ASSERT_TRUE(t.waitForBells(i * c.beeps, ANSWER)) << i << t.screen();
         }
         // Sent with what follows, they take none of it with them.
         t.sendBytes(std::string(c.bytes) + "5" + c.bytes + "6");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 56"))) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 56"), answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_FALSE(t.exited());
         EXPECT_EQ(t.bells(), 62 * c.beeps);
     }
@@ -166,6 +170,7 @@ TEST(Keys, PartsOfAKeyWithinThePauseAreOneKey)
         {"a Delete split after its Escape", "\x1b", "[3~", " 2", 1},
         {"a minus sign split after its first byte", "\xe2", "\x88\x92", " -2", 0},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal::Options options;
@@ -173,12 +178,13 @@ TEST(Keys, PartsOfAKeyWithinThePauseAreOneKey)
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
         t.sendBytes(c.first);
-        ASSERT_TRUE(t.waitForIdle());
+        // Well within the pause, or the rest would come after it.
+        ASSERT_TRUE(t.waitForIdle(ANSWER));
         EXPECT_EQ(t.bells(), 0) << "ended before the user's pause";
         t.sendBytes(c.second);
         t.type("2");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(c.entry))) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(10, fullRow(c.entry), answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), c.bells);
     }
 }
@@ -207,8 +213,10 @@ TEST(Keys, AnEarlierEscapeDoesNotShortenThePauseOfALaterKey)
     readUntil(t, sent + 200ms);
     t.sendBytes("9~");
     t.type("5");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << "no byte of the sequence typed" << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"), answers.next()))
+        << "no byte of the sequence typed" << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 2) << "the sequence one refused key";
 }
 
@@ -225,8 +233,9 @@ TEST(Keys, ThePauseRunsFromTheLastByte)
     t.sendBytes("\x1b[");
     readUntil(t, sent + 600ms);
     t.sendBytes("5");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 1);
 }
 
@@ -241,6 +250,7 @@ TEST(Keys, TheEscapeDelayIsReadAsCWritesANumber)
         const char* value;
         bool joined;  // the key after the pause is taken into the sequence
     } cases[] = {{"400", true}, {"+400", true}, {"0x190", true}, {"garbage", false}, {"-5", false}, {" ", false}};
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         PtyTerminal::Options options;
@@ -252,13 +262,13 @@ TEST(Keys, TheEscapeDelayIsReadAsCWritesANumber)
         readUntil(t, sent + 150ms);
         t.sendBytes("5");
         if (c.joined) {
-            EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+            EXPECT_TRUE(t.waitForBells(1, answers.next())) << t.screen();
             t.type("6");
-            EXPECT_TRUE(t.waitForRow(10, fullRow(" 6"))) << "the 5 was typed" << t.screen();
+            EXPECT_TRUE(t.waitForRow(10, fullRow(" 6"), answers.next())) << "the 5 was typed" << t.screen();
         } else {
-            EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+            EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"), answers.next())) << t.screen();
         }
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), 1);
     }
 }
@@ -279,8 +289,9 @@ TEST(Keys, AnEscapeDelayOfZeroEndsAnEscapeAtOnce)
         std::chrono::duration_cast<std::chrono::milliseconds>(sent + 10ms - std::chrono::steady_clock::now());
     t.waitUntil([&] { return t.bells() >= 1; }, left);
     t.sendBytes("5");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 1) << "the Escape alone refused";
 }
 
@@ -364,19 +375,20 @@ TEST(Keys, AltWithReturnOrBackspaceIsARefusedKey)
     ASSERT_TRUE(tableReady(t));
     t.type("12");
     int bells = 0;
+    WaitBudget answers(5s, ANSWER);
     for (const auto& chord : chords) {
         SCOPED_TRACE(chord.name);
         t.sendBytes(chord.bytes);
-        EXPECT_TRUE(t.waitForBells(++bells)) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForBells(++bells, answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.row(10), fullRow(" 12"));
         EXPECT_EQ(t.cursorColumn(), 4) << "the entry ended";
     }
     t.type("\x7f\x7f\r\r");
-    ASSERT_TRUE(footerReady(t));
+    ASSERT_TRUE(footerReady(t, true, answers.next()));
     t.sendBytes("\x1b\r");
-    EXPECT_TRUE(t.waitForBells(++bells)) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_TRUE(t.waitForBells(++bells, answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.row(23), fullRow(FOOTER)) << "a new table was started";
 }
 
@@ -389,7 +401,7 @@ void typeAtAPersonsPace(PtyTerminal& t, std::initializer_list<std::pair<const ch
         const auto sent = std::chrono::steady_clock::now();
         t.sendBytes(part);
         bells += beeps;
-        ASSERT_TRUE(t.waitForBells(bells)) << t.screen();
+        ASSERT_TRUE(t.waitForBells(bells, ANSWER)) << t.screen();
         std::this_thread::sleep_until(sent + 150ms);
     }
 }
@@ -405,23 +417,25 @@ TEST(Keys, AKeyTypedAfterAnAltChordIsItself)
     for (const char* chord : chords) {
         SCOPED_TRACE(printableForTrace(chord));
         const int before = t.bells();
-        typeAtAPersonsPace(t, {{chord, 1}, {".", 0}, {"5", 0}});
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" .5"))) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        ASSERT_NO_FATAL_FAILURE(typeAtAPersonsPace(t, {{chord, 1}, {".", 0}, {"5", 0}}));
+        // A chord that eats the key after it leaves the next chord nothing to show.
+        ASSERT_TRUE(t.waitForRow(10, fullRow(" .5"), ANSWER)) << t.screen();
+        ASSERT_TRUE(t.waitForIdle(ANSWER));
         EXPECT_EQ(t.bells(), before + 1) << "one refused key for the chord";
         t.type("\x7f\x7f");
-        ASSERT_TRUE(t.waitForRow(10, fullRow("")) && t.waitForCursor(10, 2)) << t.screen();
+        ASSERT_TRUE(t.waitForRow(10, fullRow(""), ANSWER) && t.waitForCursor(10, 2, ANSWER)) << t.screen();
     }
     // The row a person meant: coeff 3.33, not 333.
-    typeAtAPersonsPace(t, {{"\r10\r3", 0}, {"\x1b[", 1}, {".33\r1\r", 0}});
-    EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(typeAtAPersonsPace(t, {{"\r10\r3", 0}, {"\x1b[", 1}, {".33\r1\r", 0}}));
+    EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT), ANSWER)) << t.screen();
     // Escape, [ and 0 typed apart: each a key of its own.
-    typeAtAPersonsPace(t, {{"\x1b", 1}, {"[", 1}, {"0", 0}});
-    EXPECT_TRUE(t.waitForRow(11, fullRow(" 0"))) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(typeAtAPersonsPace(t, {{"\x1b", 1}, {"[", 1}, {"0", 0}}));
+    EXPECT_TRUE(t.waitForRow(11, fullRow(" 0"), ANSWER)) << t.screen();
 }
 
 TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const char* term :
          {"xterm", "xterm-256color", "vt100", "screen", "tmux-256color", "linux", "rxvt-unicode-256color"}) {
         SCOPED_TRACE(term);
@@ -451,27 +465,27 @@ TEST(Keys, TheNumericKeypadTypesARowInApplicationMode)
         };
         // Flowrate left empty, length 10, coeff 3.33, head 1.
         keypad("\r10\r3.33\r1\r");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT))) << t.screen();
-        EXPECT_TRUE(t.waitForCursor(11, 2)) << t.screen();
+        EXPECT_TRUE(t.waitForRow(10, fullRow(FIRST_RESULT), answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForCursor(11, 2, answers.next())) << t.screen();
         keypad("+1-");
-        EXPECT_TRUE(t.waitForRow(11, fullRow(" +1"))) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" +1"), answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), 1) << "only the minus after a digit is refused" << t.screen();
         t.type("\x7f\x7f");
         keypad("9876543210");
-        EXPECT_TRUE(t.waitForRow(11, fullRow(" 9876543210"))) << "every digit" << t.screen();
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" 9876543210"), answers.next())) << "every digit" << t.screen();
         t.type(std::string(10, '\x7f'));
         // The codes themselves, whatever mode the emulator is in.
         t.type("\x7f\x7f");
         t.sendBytes("\x1bOq\x1bOp");
-        EXPECT_TRUE(t.waitForRow(11, fullRow(" 10"))) << t.screen();
+        EXPECT_TRUE(t.waitForRow(11, fullRow(" 10"), answers.next())) << t.screen();
         // Keypad Enter ends the table and, at the footer, starts a new one.
         t.type("\x7f\x7f");
         keypad("\r\r");
-        ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE) && t.waitForIdle())
+        ASSERT_TRUE(t.waitForRow(24, FOOTER_RULE, answers.next()) && t.waitForIdle(answers.next()))
             << t.screen();  // vt100 shows its cursor
         keypad("\r");
-        EXPECT_TRUE(t.waitForRow(10, fullRow("")) && tableReady(t));
+        EXPECT_TRUE(t.waitForRow(10, fullRow(""), answers.next()) && tableReady(t, answers.next()));
     }
 }
 
@@ -483,9 +497,10 @@ TEST(Keys, KeypadOperatorsAreRefusedOneKeyEach)
     for (const int key : {VTERM_KEY_KP_MULT, VTERM_KEY_KP_DIVIDE, VTERM_KEY_KP_COMMA, VTERM_KEY_KP_EQUAL})
         t.key(key);
     t.type("2");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << t.screen();
-    EXPECT_TRUE(t.waitForBells(4));
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForBells(4, answers.next()));
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 4);
 }
 
@@ -500,6 +515,7 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
         {"reverse video and the cursor hidden", "\x1b[7m\x1b[10;1Hbackup finished\x1b[?25l"},
         {"the program's screen left", "\x1b[?1049l\r\nbackup finished"},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const bool atFooter : {false, true}) {
         for (const auto& c : writes) {
             SCOPED_TRACE(std::string(c.name) + (atFooter ? ", at the footer" : ", in an entry"));
@@ -507,22 +523,25 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
             ASSERT_TRUE(tableReady(t));
             t.type("\r10\r3.33\r1\r");
             t.type(atFooter ? "\r\r" : "12");
-            ASSERT_TRUE(atFooter ? footerReady(t) : t.waitForCursor(11, 4)) << t.screen();
+            ASSERT_TRUE(atFooter ? footerReady(t, true, answers.next())
+                                 : t.waitForCursor(11, 4, answers.next()))
+                << t.screen();
             const std::string before = t.screen();
 
             t.writeFromOutside(c.foreign);
-            ASSERT_TRUE(t.waitForText("backup finished")) << t.screen();
+            ASSERT_TRUE(t.waitForText("backup finished", answers.next())) << t.screen();
             t.sendBytes("\x0c");
-            EXPECT_TRUE(t.waitUntil([&] { return t.screen() == before; }))
+            EXPECT_TRUE(t.waitUntil([&] { return t.screen() == before; }, answers.next()))
                 << t.screen() << "\nwanted" << before;
             EXPECT_TRUE(t.altScreen());
             for (int row = 1; row <= 24; ++row)
                 EXPECT_TRUE(t.plainRow(row)) << "attributes left on row " << row;
-            EXPECT_TRUE(t.waitForIdle());
+            EXPECT_TRUE(t.waitForIdle(answers.next()));
             EXPECT_EQ(t.bells(), 0);
             if (!atFooter) {
                 t.type("3\r");
-                EXPECT_TRUE(t.waitForRow(11, fullRow(" 123"))) << "the entry goes on" << t.screen();
+                EXPECT_TRUE(t.waitForRow(11, fullRow(" 123"), answers.next()))
+                    << "the entry goes on" << t.screen();
             }
         }
     }
@@ -537,10 +556,11 @@ TEST(Keys, CtrlSAndCtrlQAreRefusedKeys)
     t.type("1");
     t.sendBytes("\x13");
     t.type("2");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"))) << "the screen froze" << t.screen();
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 12"), answers.next())) << "the screen froze" << t.screen();
     t.sendBytes("\x11");
-    EXPECT_TRUE(t.waitForBells(2));
-    EXPECT_TRUE(t.waitForIdle());
+    EXPECT_TRUE(t.waitForBells(2, answers.next()));
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 2);
 }
 
@@ -562,8 +582,9 @@ TEST(Keys, ALatin1CharacterIsOneKey)
         "1\xe9"
         "2\xe9\xe9"
         "3");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 123"))) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 123"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 3);
 }
 
@@ -572,6 +593,7 @@ TEST(Keys, ALatin1CharacterIsOneKey)
 // terminal sends UTF-8.
 TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const char* locale : {"C.UTF-8", "C", "POSIX"}) {
         SCOPED_TRACE(locale);
         PtyTerminal::Options options;
@@ -583,14 +605,15 @@ TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
         t.sendBytes("\xe2\x82\xac");      // €
         t.sendBytes("\xf0\x9f\x98\x80");  // an emoji
         t.type("2\r");
-        ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+        ASSERT_TRUE(t.waitForCursor(10, 15, answers.next())) << t.screen();
         EXPECT_EQ(t.bells(), 3);
         EXPECT_EQ(t.row(10), fullRow(" 12"));
         // A minus sign pasted from a document is a minus.
         t.sendBytes(
             "\xe2\x88\x92"
             "5");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 12" + std::string(11, ' ') + "-5"))) << t.screen();
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 12" + std::string(11, ' ') + "-5"), answers.next()))
+            << t.screen();
         EXPECT_EQ(t.bells(), 3);
     }
 }

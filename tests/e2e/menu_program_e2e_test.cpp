@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "testing/pty_terminal.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using weirs_screen::ANSWER;
 using weirs_screen::footerReady;
 using weirs_screen::tableReady;
 
@@ -27,16 +29,22 @@ std::string allRows(const PtyTerminal& t)
 }
 
 // Takes the program through an empty table to the footer and presses Space
-// there; returns once it has ended, with its exit status.
-int leaveForTheMenuProgram(PtyTerminal& t)
+// there; returns once it has ended, with its exit status, or with nothing,
+// the failure told, when it does not get that far.
+std::optional<int> leaveForTheMenuProgram(PtyTerminal& t)
 {
-    EXPECT_TRUE(tableReady(t));
+    const auto failed = [](const ::testing::AssertionResult& result) {
+        EXPECT_TRUE(result);
+        return !result;
+    };
+    if (failed(tableReady(t))) return std::nullopt;
     t.type("\r\r");
-    EXPECT_TRUE(footerReady(t));
+    if (failed(footerReady(t))) return std::nullopt;
     t.type(" ");
-    const auto status = t.waitForExit();
+    const auto status = t.waitForExit(ANSWER);
     EXPECT_TRUE(status && WIFEXITED(*status)) << t.screen();
-    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    if (!status || !WIFEXITED(*status)) return std::nullopt;
+    return WEXITSTATUS(*status);
 }
 
 TEST(MenuProgram, OneThatIsThereButCannotRunIsNamedWithTheReason)
@@ -59,7 +67,9 @@ TEST(MenuProgram, OneThatIsThereButCannotRunIsNamedWithTheReason)
         std::ofstream(menu) << c.text;
         chmod(menu.c_str(), 0755);
         PtyTerminal t(weirs_screen::withSuiteOnPath(suite.path()));
-        EXPECT_EQ(leaveForTheMenuProgram(t), 126);
+        const auto status = leaveForTheMenuProgram(t);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 126);
         EXPECT_NE(allRows(t).find("weirs: cannot start the menu program TOSKAV: " + menu + c.reason),
                   std::string::npos)
             << t.screen();
@@ -77,7 +87,9 @@ TEST(MenuProgram, ControlBytesInItsPathAreNotWrittenRaw)
     std::ofstream(menu) << "#!/bin/sh\nexit 0\n";
     chmod(menu.c_str(), 0644);
     PtyTerminal t(weirs_screen::withSuiteOnPath(folder));
-    EXPECT_EQ(leaveForTheMenuProgram(t), 126);
+    const auto status = leaveForTheMenuProgram(t);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 126);
     const std::string rows = allRows(t);
     const std::string opening = "weirs: cannot start the menu program TOSKAV: ";
     const auto start = rows.find(opening);

@@ -12,6 +12,7 @@
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
 #include "testing/terminal_modes.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -49,6 +50,7 @@ TEST(Paste, AnEntryTakesItWholeOrNotAtAll)
         {"an Escape and a key sequence inside", "1\x1b[A2", "", 2, 1},
         {"an Escape cannot swallow the end marker", "a\x1b", "", 2, 1},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal::Options options;
@@ -56,14 +58,16 @@ TEST(Paste, AnEntryTakesItWholeOrNotAtAll)
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
         t.sendBytes(pasted(c.text));
-        EXPECT_TRUE(t.waitForRow(10, fullRow(c.row)) && t.waitForCursor(10, c.cursorColumn)) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(10, fullRow(c.row), answers.next()) &&
+                    t.waitForCursor(10, c.cursorColumn, answers.next()))
+            << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), c.bells) << t.screen();
         // What is typed next is a key of its own.
         t.type("7");
         std::string typed = c.row;
         typed.append(static_cast<std::size_t>(c.cursorColumn - 1) - typed.size(), ' ');
-        EXPECT_TRUE(t.waitForRow(10, fullRow(typed + "7"))) << t.screen();
+        EXPECT_TRUE(t.waitForRow(10, fullRow(typed + "7"), answers.next())) << t.screen();
     }
 }
 
@@ -76,15 +80,16 @@ TEST(Paste, NeverJoinsWhatIsInTheEntry)
         const char* first;  // sent as it is: typed, or a paste
     };
     const Case cases[] = {{"after a paste", "\x1b[200~10\x1b[201~"}, {"after typing", "10"}};
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
         ASSERT_TRUE(tableReady(t));
         t.sendBytes(c.first);
-        ASSERT_TRUE(t.waitForRow(10, fullRow(" 10"))) << t.screen();
+        ASSERT_TRUE(t.waitForRow(10, fullRow(" 10"), answers.next())) << t.screen();
         t.sendBytes(pasted("3.33"));
-        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForBells(1, answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.row(10), fullRow(" 10")) << t.screen();
     }
 }
@@ -98,8 +103,9 @@ TEST(Paste, ANumberLongerThanTheRoomIsNotCut)
     t.type("\r");
     ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
     t.sendBytes(pasted("12345678901"));
-    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForBells(1, answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.row(10), fullRow("")) << "nothing typed" << t.screen();
 }
 
@@ -114,17 +120,19 @@ TEST(Paste, SplitAcrossReadsOrWithoutAnEnd)
     t.sendBytes("3.");
     ASSERT_TRUE(t.waitForIdle());
     t.sendBytes("3\x1b[201~");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3"))) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 0);
 
     t.type("\r");
-    ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+    ASSERT_TRUE(t.waitForCursor(10, 15, answers.next())) << t.screen();
     t.sendBytes("\x1b[200~10");
+    // The paste's silence is two seconds.
     EXPECT_TRUE(t.waitForBells(1, 5000ms)) << "refused once the silence has passed" << t.screen();
     EXPECT_EQ(t.row(10), fullRow(" 33.3")) << t.screen();
     t.type("10\r");
-    EXPECT_TRUE(t.waitForCursor(10, 25)) << "keys are keys again" << t.screen();
+    EXPECT_TRUE(t.waitForCursor(10, 25, ANSWER)) << "keys are keys again" << t.screen();
 }
 
 // Reads what the program writes for `duration`: the time a slow link
@@ -143,8 +151,10 @@ TEST(Paste, PartsHalfASecondApartAreOnePaste)
     t.sendBytes("\x1b[200~33");
     readFor(t, 500ms);
     t.sendBytes(".3\x1b[201~");
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3")) && t.waitForCursor(10, 6)) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 33.3"), answers.next()) && t.waitForCursor(10, 6, answers.next()))
+        << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 0) << t.screen();
 }
 
@@ -163,13 +173,14 @@ TEST(Paste, AnEscapeJustBeforeAPasteIsAKeyOfItsOwn)
         {"a spreadsheet row, refused whole", "10\t3.33", "", 2},
         {"a number, taken whole", "33.3", " 33.3", 1},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
         ASSERT_TRUE(tableReady(t));
         t.sendBytes("\x1b" + pasted(c.text));
-        EXPECT_TRUE(t.waitForBells(c.bells)) << t.screen();
-        EXPECT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForBells(c.bells, answers.next())) << t.screen();
+        EXPECT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.row(10), fullRow(c.row)) << t.screen();
         EXPECT_EQ(t.bells(), c.bells) << t.screen();
     }
@@ -184,22 +195,24 @@ TEST(Paste, ASignalCharacterInsideIsACharacter)
         const char* name;
         const char* character;
     } cases[] = {{"Ctrl-C", "\x03"}, {"Ctrl-Z", "\x1a"}, {"Ctrl-\\", "\x1c"}};
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
         ASSERT_TRUE(tableReady(t));
         t.type("4");
         t.sendBytes(pasted(std::string("1") + c.character + "2"));
-        EXPECT_TRUE(t.waitForBells(1)) << t.screen();
+        EXPECT_TRUE(t.waitForBells(1, answers.next())) << t.screen();
         t.type("5");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 45"))) << t.screen();
-        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 45"), answers.next())) << t.screen();
+        ASSERT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), 1);
         t.type("\x7f\x7f");
         t.sendBytes(pasted(std::string("1") + c.character + "2"));
-        EXPECT_TRUE(t.waitForBells(2)) << t.screen();
+        EXPECT_TRUE(t.waitForBells(2, answers.next())) << t.screen();
         t.type("7\r");
-        EXPECT_TRUE(t.waitForCursor(10, 15)) << "into an empty entry too, refused whole" << t.screen();
+        EXPECT_TRUE(t.waitForCursor(10, 15, answers.next()))
+            << "into an empty entry too, refused whole" << t.screen();
         EXPECT_EQ(t.row(10), fullRow(" 7"));
         EXPECT_FALSE(t.exited());
     }
@@ -213,13 +226,14 @@ TEST(Paste, TheFooterRefusesItWhole)
     t.type("\r\r");
     ASSERT_TRUE(footerReady(t));
     t.sendBytes(pasted("12 touch x\r"));
-    EXPECT_TRUE(t.waitForBells(1)) << t.screen();
-    EXPECT_TRUE(t.waitForIdle());
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForBells(1, answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForIdle(answers.next()));
     EXPECT_EQ(t.bells(), 1) << "one beep for the whole paste";
     EXPECT_FALSE(t.exited()) << "neither Space nor Return" << t.screen();
     EXPECT_EQ(t.row(24), fullRow(FOOTER_RULE)) << t.screen();
     t.type("\r");
-    EXPECT_TRUE(tableReady(t)) << "Return typed still starts a new table";
+    EXPECT_TRUE(tableReady(t, answers.next())) << "Return typed still starts a new table";
 }
 
 // Bracketed paste is on while the program's screen is shown, with the
@@ -299,6 +313,7 @@ TEST(Paste, BracketedPasteIsOnAgainOnceTheScreenIsShownAgain)
              return ::testing::AssertionSuccess();
          }},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t(c.fromShell ? bashOptions() : PtyTerminal::Options());
@@ -312,7 +327,7 @@ TEST(Paste, BracketedPasteIsOnAgainOnceTheScreenIsShownAgain)
         ASSERT_TRUE(t.waitUntil([&] { return t.output().find("FLOWRATE", from) != std::string::npos; }) &&
                     tableReady(t))
             << "the screen is not shown again" << t.screen();
-        EXPECT_TRUE(t.waitUntil([&] { return modesAfter(t.output()).bracketedPaste; }))
+        EXPECT_TRUE(t.waitUntil([&] { return modesAfter(t.output()).bracketedPaste; }, answers.next()))
             << "bracketed paste left off";
     }
 }
@@ -326,8 +341,9 @@ TEST(Paste, WithoutBracketedPasteTheMarkersAreKeys)
     PtyTerminal t(options);
     ASSERT_TRUE(tableReady(t));
     t.sendBytes(pasted("34"));
-    EXPECT_TRUE(t.waitForRow(10, fullRow(" 34"))) << t.screen();
-    EXPECT_TRUE(t.waitForBells(2));
+    WaitBudget answers(5s, ANSWER);
+    EXPECT_TRUE(t.waitForRow(10, fullRow(" 34"), answers.next())) << t.screen();
+    EXPECT_TRUE(t.waitForBells(2, answers.next()));
 }
 
 // A spreadsheet row pasted by tmux's own paste-buffer -p, which brackets
@@ -344,6 +360,11 @@ TEST(Paste, TmuxsOwnPasteOfASpreadsheetRowIsRefused)
     ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "w", "env", "LC_ALL=C.UTF-8", WEIRS_PROGRAM})
                   .status,
               0);
+    // The server, and the program in it, go with the test, however it ends.
+    struct Server {
+        std::function<void()> end;
+        ~Server() { end(); }
+    } server{[&] { tmux({"kill-server"}); }};
     const auto pane = [&] { return tmux({"capture-pane", "-p", "-t", "w"}).output; };
     const auto waitFor = [&](const std::function<bool(const std::string&)>& condition) {
         for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
@@ -359,7 +380,6 @@ TEST(Paste, TmuxsOwnPasteOfASpreadsheetRowIsRefused)
     tmux({"send-keys", "-t", "w", "5"});
     EXPECT_TRUE(waitFor([](const std::string& screen) { return screen.find("\n 5\n") != std::string::npos; }))
         << "the row's paste typed nothing, the 5 after it types" << pane();
-    tmux({"kill-server"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -34,9 +35,9 @@ using namespace weirs_screen;
 // back. In a sanitized build the sanitizer's handler, which was there
 // before the program's, takes the faults it knows: it reports the fault,
 // which shows that the program handed the signal on, and exits.
-::testing::AssertionResult endedBy(PtyTerminal& t, int signal)
+::testing::AssertionResult endedBy(PtyTerminal& t, int signal, std::chrono::milliseconds deadline = 2000ms)
 {
-    const auto status = t.waitForExit(2000ms);
+    const auto status = t.waitForExit(deadline);
 #ifdef WEIRS_SANITIZED
     if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) {
         if (!status) return ::testing::AssertionFailure() << "still running";
@@ -59,12 +60,13 @@ TEST_P(Signals, EachEndsTheProgramByItselfWithTheTerminalGivenBack)
                            SIGRTMIN + 1, SIGRTMAX,
                            // faults: the terminal is reset from the handler itself
                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+    WaitBudget ends(5s, 2000ms);
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         PtyTerminal t(optionsFor(GetParam()));
         ASSERT_TRUE(waitingAt(t, false));
         t.signal(signal);
-        EXPECT_TRUE(endedBy(t, signal));
+        EXPECT_TRUE(endedBy(t, signal, ends.next()));
         EXPECT_TRUE(terminalGivenBack(t));
     }
 }
@@ -83,6 +85,7 @@ TEST_P(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
         {"SIGHUP at the footer", true, SIGHUP, nullptr},   {"SIGQUIT at the footer", true, SIGQUIT, nullptr},
         {"SIGSEGV at the footer", true, SIGSEGV, nullptr},
     };
+    WaitBudget ends(5s, 2000ms);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t(optionsFor(GetParam()));
@@ -91,7 +94,7 @@ TEST_P(Signals, KeysAndSignalsAtTheFooterEndItTheSameWay)
             t.sendBytes(c.keys);
         else
             t.signal(c.signal);
-        EXPECT_TRUE(endedBy(t, c.signal));
+        EXPECT_TRUE(endedBy(t, c.signal, ends.next()));
         EXPECT_TRUE(terminalGivenBack(t));
     }
 }
@@ -169,6 +172,7 @@ TEST_P(Signals, ACrashIsHandedToTheActionThatWasThereBefore)
 // whole, and leaves no sequence unfinished to take the shell's first byte.
 TEST_P(Signals, WhatTheShellWritesAfterACrashShowsAsText)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const int signal : {SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         PtyTerminal t(optionsFor(GetParam()));
@@ -178,13 +182,16 @@ TEST_P(Signals, WhatTheShellWritesAfterACrashShowsAsText)
         const int shell = open(("/proc/" + std::to_string(t.pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(shell, 0);
         t.signal(signal);
-        EXPECT_TRUE(t.waitUntil([&] { return t.exited(); })) << t.screen();
+        EXPECT_TRUE(t.waitUntil([&] { return t.exited(); }, answers.next())) << t.screen();
         t.writeFromOutside("prompt> ");
         // The prompt's eight characters, right before the cursor.
-        EXPECT_TRUE(t.waitUntil([&] {
-            const int column = t.cursorColumn();
-            return column > 8 && t.row(t.cursorRow()).substr(column - 9, 8) == "prompt> ";
-        })) << t.screen();
+        EXPECT_TRUE(t.waitUntil(
+            [&] {
+                const int column = t.cursorColumn();
+                return column > 8 && t.row(t.cursorRow()).substr(column - 9, 8) == "prompt> ";
+            },
+            answers.next()))
+            << t.screen();
         close(shell);
     }
 }
@@ -214,7 +221,7 @@ TEST(SignalsUnderInput, ATerminatingSignalIsAnsweredWhileKeysStreamIn)
     const auto sent = std::chrono::steady_clock::now();
     t.signal(SIGTERM);
     stream(3000ms);
-    const auto status = t.waitForExit();
+    const auto status = t.waitForExit(ANSWER);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     std::cout << "SIGTERM during a stream of keys answered in " << took.count() << " ms\n";
@@ -247,19 +254,20 @@ TEST(SignalsFromTheTerminal, TheInterruptCharacterIsTheOneTheModesName)
         options.environment = {{"WEIRS", WEIRS_PROGRAM}};
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
+        WaitBudget answers(5s, ANSWER);
         for (const char key : c.refused) t.sendBytes(std::string(1, key));
-        EXPECT_TRUE(t.waitForBells(static_cast<int>(c.refused.size()), 2000ms)) << t.screen();
+        EXPECT_TRUE(t.waitForBells(static_cast<int>(c.refused.size()), answers.next())) << t.screen();
         t.type("5");
-        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
-        ASSERT_TRUE(t.waitForIdle());
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"), answers.next())) << t.screen();
+        ASSERT_TRUE(t.waitForIdle(answers.next()));
         EXPECT_EQ(t.bells(), static_cast<int>(c.refused.size())) << "one refused key each";
         if (c.interrupt != nullptr) {
             t.sendBytes(c.interrupt);
-            EXPECT_TRUE(diedBy(t.waitForExit(), SIGINT)) << t.screen();
+            EXPECT_TRUE(diedBy(t.waitForExit(answers.next()), SIGINT)) << t.screen();
         } else {
             EXPECT_FALSE(t.exited());
             t.signal(SIGTERM);
-            EXPECT_TRUE(diedBy(t.waitForExit(), SIGTERM)) << t.screen();
+            EXPECT_TRUE(diedBy(t.waitForExit(answers.next()), SIGTERM)) << t.screen();
         }
     }
 }

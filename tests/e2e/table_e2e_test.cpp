@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "testing/pty_terminal.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace weirs_screen;
 
 TEST(TableOnTerminal, FirstScreen)
@@ -39,17 +41,18 @@ TEST(TableOnTerminal, EachRowIsSolvedAndRewritten)
         {"no finite length", "10\r\r\r1\r", "  10.00        inf     0.000      1.00"},
         {"negative head", "\r10\r3\r-1\r", "    nan       10.0     3.000     -1.00"},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
         ASSERT_TRUE(tableReady(t));
         t.type(c.keys);
-        EXPECT_TRUE(t.waitForCursor(11, 2)) << t.screen();
+        EXPECT_TRUE(t.waitForCursor(11, 2, answers.next())) << t.screen();
         EXPECT_EQ(t.row(10), fullRow(c.line)) << t.screen();
         EXPECT_EQ(t.bells(), 0);
         // The table goes on.
         t.type("\r10\r3.33\r1\r");
-        EXPECT_TRUE(t.waitForRow(11, FIRST_RESULT)) << t.screen();
+        EXPECT_TRUE(t.waitForRow(11, FIRST_RESULT, answers.next())) << t.screen();
     }
 }
 
@@ -126,15 +129,19 @@ TEST(TableOnTerminal, EntryTakesOnlyWhatContinuesANumber)
         {"room of the flowrate entry", "12345678901234", 1, " 1234567890123", 15},
         {"escape refused", "1\x1b", 1, " 1", 3},
     };
+    WaitBudget answers(5s, ANSWER);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal t;
         ASSERT_TRUE(tableReady(t));
         t.type(c.keys);
-        EXPECT_TRUE(t.waitUntil([&] {
-            return t.bells() == c.bells && t.row(10) == fullRow(c.row10) && t.cursorRow() == 10 &&
-                   t.cursorColumn() == c.cursorColumn;
-        })) << t.screen();
+        EXPECT_TRUE(t.waitUntil(
+            [&] {
+                return t.bells() == c.bells && t.row(10) == fullRow(c.row10) && t.cursorRow() == 10 &&
+                       t.cursorColumn() == c.cursorColumn;
+            },
+            answers.next()))
+            << t.screen();
     }
 }
 

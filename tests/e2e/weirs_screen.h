@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <cctype>
+#include <chrono>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -14,11 +15,18 @@
 #include "testing/terminal_database.h"
 #include "testing/terminal_modes.h"
 #include "testing/termios_difference.h"
+#include "testing/wait_budget.h"
 
 // What the program shows, as a person reads it off the terminal.
 namespace weirs_screen {
 
 using namespace expected_screen;
+
+// The program answers a key (an echo, a beep, a repaint) within
+// milliseconds; a wait for an answer is given this, room for a busy
+// machine. Starting it, or a shell, is given the waits' default of five
+// seconds.
+inline constexpr std::chrono::milliseconds ANSWER{2000};
 
 // The notice of the size needed, line by line, on terminals too narrow for
 // it on one line.
@@ -60,19 +68,27 @@ inline PtyTerminal::Options withSuiteOnPath(const std::string& directory)
     return options;
 }
 
-// Waits for the table screen to be complete, the cursor on the first entry.
-inline ::testing::AssertionResult tableReady(PtyTerminal& t)
+// Waits for the table screen to be complete, the cursor on the first
+// entry, all within `deadline`.
+inline ::testing::AssertionResult tableReady(PtyTerminal& t,
+                                             std::chrono::milliseconds deadline = std::chrono::seconds(5))
 {
-    if (t.waitForRow(9, TABLE_RULE) && t.waitForCursor(10, 2)) return ::testing::AssertionSuccess();
+    WaitBudget ready(deadline);
+    if (t.waitForRow(9, TABLE_RULE, ready.next()) && t.waitForCursor(10, 2, ready.next()))
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no table screen" << t.screen();
 }
 
 // Waits for the footer of a finished table: the cursor hidden, last, or
-// where the terminal cannot hide it, the program asleep.
-inline ::testing::AssertionResult footerReady(PtyTerminal& t, bool cursorHides = true)
+// where the terminal cannot hide it, the program asleep; all within
+// `deadline`.
+inline ::testing::AssertionResult footerReady(PtyTerminal& t, bool cursorHides = true,
+                                              std::chrono::milliseconds deadline = ANSWER)
 {
-    if (t.waitForRow(24, FOOTER_RULE) &&
-        (cursorHides ? t.waitUntil([&] { return !t.cursorVisible(); }) : t.waitForIdle()))
+    WaitBudget ready(deadline);
+    if (t.waitForRow(24, FOOTER_RULE, ready.next()) &&
+        (cursorHides ? t.waitUntil([&] { return !t.cursorVisible(); }, ready.next())
+                     : t.waitForIdle(ready.next())))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no footer" << t.screen();
 }
@@ -178,7 +194,7 @@ inline ::testing::AssertionResult waitingAt(PtyTerminal& t, bool atFooter, bool 
     if (auto ready = tableReady(t); !ready) return ready;
     t.type(atFooter ? "\r\r" : "12");
     if (atFooter) return footerReady(t, cursorHides);
-    if (t.waitForCursor(10, 4)) return ::testing::AssertionSuccess();
+    if (t.waitForCursor(10, 4, ANSWER)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "entry not taken" << t.screen();
 }
 

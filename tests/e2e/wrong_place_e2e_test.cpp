@@ -3,14 +3,15 @@
 // terminal. One line on standard error, exit 1, nothing written.
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <unistd.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "interactive_shell.h"
 #include "testing/pty_terminal.h"
+#include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST(WrongPlace, InputAndOutputOnTwoTerminals)
 // terminal program, is the controlling terminal: the same as the output.
 TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
 {
+    WaitBudget answers(5s, ANSWER);
     for (const char* redirection : {"< /dev/tty", "> /dev/tty", "< /dev/tty > /dev/tty"}) {
         SCOPED_TRACE(redirection);
         PtyTerminal::Options options;
@@ -122,7 +124,7 @@ TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
         PtyTerminal t(options);
         ASSERT_TRUE(tableReady(t));
         t.sendBytes("\x03");
-        const auto status = t.waitForExit();
+        const auto status = t.waitForExit(answers.next());
         EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t.screen();
     }
 }
@@ -133,6 +135,7 @@ TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
 TEST(WrongPlace, InputThroughDevTtyFromAnInteractiveShell)
 {
     using namespace interactive_shell;
+    WaitBudget answers(5s, ANSWER);
     for (const char* redirection : {"< /dev/tty", "> /dev/tty"}) {
         SCOPED_TRACE(redirection);
         PtyTerminal t(bashOptions());
@@ -143,7 +146,8 @@ TEST(WrongPlace, InputThroughDevTtyFromAnInteractiveShell)
         ASSERT_TRUE(prompted(t, 2));
         const std::size_t from = t.output().size();
         t.type("echo status $?\r");
-        EXPECT_TRUE(t.waitUntil([&] { return t.output().find("status 130", from) != std::string::npos; }))
+        EXPECT_TRUE(t.waitUntil([&] { return t.output().find("status 130", from) != std::string::npos; },
+                                answers.next()))
             << "not ended by Ctrl-C" << t.screen();
     }
 }
