@@ -137,6 +137,7 @@ void TextScreen::repaint()
     clearok(curscr, TRUE);
     cursorMoved_ = true;
     noticeDue_ = true;
+    update();
 }
 
 // Curses reads no keys here, so it learns of a resize only from us.

@@ -44,9 +44,10 @@ public:
     // After a resize: curses told the terminal's new size, and everything
     // painted again at the next show().
     void showResized();
-    // Everything again at the next show(), at the terminal's size, on a
-    // terminal whose screen others may have written over: after a stop, or
-    // Ctrl-L.
+    // Everything again, at once, at the terminal's size, on a terminal whose
+    // screen others may have written over: after a stop, or Ctrl-L, once
+    // the terminal is taken back. At once: until curses draws again, it
+    // counts the terminal as given back.
     void repaint();
     bool tooSmall() const;
     // Rows 1 to 24 as text, for what is left on the terminal.

@@ -10,7 +10,10 @@ termios programModes(const termios& user)
 #ifdef IUCLC
     modes.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
 #endif
-    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
+#ifdef OLCUC
+    modes.c_oflag &= ~static_cast<tcflag_t>(OLCUC);
+#endif
     modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
     return modes;

@@ -27,6 +27,9 @@
 // | IUCLC                                   | capitals stay capitals               |
 // | ONLCR                                   | a line feed only moves down, as      |
 // |                                         |   curses counts on                   |
+// | OCRNL OLCUC                             | what curses writes reaches the       |
+// |                                         |   terminal as written: a carriage    |
+// |                                         |   return, a sequence's letters       |
 // | VMIN 0, VTIME 0                         | a read returns at once with what is  |
 // |                                         |   waiting (ppoll does the waiting)   |
 termios programModes(const termios& user);

@@ -151,7 +151,7 @@ void TerminalSession::giveBackFromTheBackground() noexcept
 
 bool TerminalSession::canLeaveTable() const
 {
-    return !givenBack_ && !gone_ && !isendwin() && !inBackground() && terminalThere();
+    return !givenBack_ && !gone_ && !lent_ && !inBackground() && terminalThere();
 }
 
 void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept
@@ -159,7 +159,7 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
     if (givenBack_) return;
     const bool leaveTable = canLeaveTable();
     givenBack_ = true;
-    if (isendwin()) {
+    if (lent_) {
         // Suspended: given back already.
     } else if (inBackground()) {
         giveBackFromTheBackground();
@@ -185,6 +185,7 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
 void TerminalSession::lend()
 {
     undoAll();
+    lent_ = true;
     // What was typed for the program, up to the moment the shell's modes
     // are back, is not for the shell.
     tcflush(STDIN_FILENO, TCIFLUSH);
@@ -197,11 +198,12 @@ void TerminalSession::takeBack()
     // unless the user changed them meanwhile. Curses' copy of the user's
     // modes is taken while the terminal has them, before anything is undone.
     termios found{};
-    if (tcgetattr(STDIN_FILENO, &found) == 0 && (isendwin() || !sameModes(found, programModes_))) {
+    if (tcgetattr(STDIN_FILENO, &found) == 0 && (lent_ || !sameModes(found, programModes_))) {
         userModes_ = found;
         def_shell_mode();
     }
-    if (!isendwin()) undoAll();
+    if (!lent_) undoAll();
+    lent_ = false;
     redoAll();
     setProgramModes();
     signals_.armCrashReset(undoBytes_, userModes_);

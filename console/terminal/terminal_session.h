@@ -88,7 +88,8 @@ public:
     void lend();
     // After a stop, or for Ctrl-L: every change made again, undone first
     // where it was not lent, which puts right whatever another program
-    // changed; the screen is then to be repainted. The terminal's modes as
+    // changed; the screen is then to be repainted at once (which ends
+    // curses' own given-back state). The terminal's modes as
     // found are the user's from now on where it was lent, or where they
     // are no longer the program's: a stty made meanwhile is kept.
     void takeBack();
@@ -140,6 +141,7 @@ private:
     std::string undoBytes_;
     std::optional<InputParser> parser_;  // until taken
     bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
+    bool lent_ = false;  // for a stop: every change undone until it is taken back
     bool gone_ = false;
     bool givenBack_ = false;
 };

@@ -3,6 +3,7 @@
 // character is one key whatever its length.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "testing/process_table.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_command.h"
+#include "testing/terminal_modes.h"
+#include "testing/termios_difference.h"
 #include "testing/wait_budget.h"
 #include "weirs_screen.h"
 
@@ -544,6 +547,76 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
                     << "the entry goes on" << t.screen();
             }
         }
+    }
+}
+
+// Ctrl-L takes the terminal back: the user's modes are read again only
+// where someone else changed them. Two Ctrl-L that one read brings, the
+// second before the screen has gone out, must not take the program's own
+// modes for the user's: Ctrl-C still ends it, and the terminal is given
+// back as it was found.
+TEST(Keys, CtrlLTwiceInOneReadKeepsTheUsersModes)
+{
+    struct Case {
+        const char* name;
+        const char* keys;  // sent in one write
+    };
+    const Case cases[] = {
+        {"Ctrl-L once", "\x0c"},
+        {"Ctrl-L twice", "\x0c\x0c"},
+        {"Ctrl-L, a digit, Ctrl-L", "\f5\f"},
+    };
+    for (const auto& c : cases) {
+        for (const bool byCtrlC : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byCtrlC ? ", then Ctrl-C" : ", then SIGTERM"));
+            PtyTerminal t;
+            ASSERT_TRUE(tableReady(t));
+            t.sendBytes(c.keys);
+            ASSERT_TRUE(t.waitForIdle());
+            const int bellsBefore = t.bells();
+            if (byCtrlC)
+                t.sendBytes("\x03");
+            else
+                t.signal(SIGTERM);
+            const auto status = t.waitForExit(2000ms);
+            if (!status) {
+                ADD_FAILURE() << "it did not end (bells since: " << t.bells() - bellsBefore << ")"
+                              << t.screen();
+                continue;
+            }
+            const int signal = byCtrlC ? SIGINT : SIGTERM;
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << "wait status " << *status;
+            EXPECT_EQ(termiosDifference(t.initialModes(), t.modes()), "");
+        }
+    }
+}
+
+// Space at the footer hands the terminal over as it was found, even where
+// a Ctrl-L came in the same read and the screen has not gone out since.
+// (No menu program is there: it ends with 127 after giving the terminal back.)
+TEST(Keys, CtrlLBeforeSpaceInOneReadStillGivesTheTerminalBack)
+{
+    struct Case {
+        const char* name;
+        const char* keys;  // sent in one write
+    };
+    const Case cases[] = {
+        {"the table ended, then Space", "\r\r "},
+        {"the table ended, Ctrl-L, Space", "\r\r\x0c "},
+        {"Ctrl-L, the table ended, Space", "\x0c\r\r "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t;
+        ASSERT_TRUE(tableReady(t));
+        t.sendBytes(c.keys);
+        const auto status = t.waitForExit(2000ms);
+        ASSERT_TRUE(status) << t.screen();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 127) << "wait status " << *status;
+        EXPECT_EQ(termiosDifference(t.initialModes(), t.modes()), "");
+        EXPECT_EQ(modeLeftOn(modesAfter(t.output()), t.rows()), "");
+        EXPECT_TRUE(t.waitForText("<Space Bar> back to menu"))
+            << "the table is left on the terminal" << t.screen();
     }
 }
 

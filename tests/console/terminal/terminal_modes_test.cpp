@@ -12,7 +12,7 @@ termios userModes()
 {
     termios modes{};
     modes.c_iflag = ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | PARMRK | BRKINT | IUCLC | IMAXBEL | IUTF8 | INPCK;
-    modes.c_oflag = OPOST | ONLCR | OCRNL;
+    modes.c_oflag = OPOST | ONLCR | OCRNL | OLCUC | ONLRET;
     modes.c_cflag = CS7 | PARENB | CREAD | HUPCL;
     modes.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN | ISIG | NOFLSH | ECHOCTL | TOSTOP;
     modes.c_cc[VMIN] = 5;
@@ -41,11 +41,12 @@ TEST(ProgramModes, EachBitAsTheRecipeSays)
         {"ICRNL", &termios::c_iflag, ICRNL, false},    {"IXON", &termios::c_iflag, IXON, false},
         {"IXOFF", &termios::c_iflag, IXOFF, false},    {"PARMRK", &termios::c_iflag, PARMRK, false},
         {"BRKINT", &termios::c_iflag, BRKINT, false},  {"IUCLC", &termios::c_iflag, IUCLC, false},
-        {"ONLCR", &termios::c_oflag, ONLCR, false},
+        {"ONLCR", &termios::c_oflag, ONLCR, false},    {"OCRNL", &termios::c_oflag, OCRNL, false},
+        {"OLCUC", &termios::c_oflag, OLCUC, false},
         // the user's own, untouched
         {"IMAXBEL", &termios::c_iflag, IMAXBEL, true}, {"IUTF8", &termios::c_iflag, IUTF8, true},
         {"INPCK", &termios::c_iflag, INPCK, true},     {"OPOST", &termios::c_oflag, OPOST, true},
-        {"OCRNL", &termios::c_oflag, OCRNL, true},     {"NOFLSH", &termios::c_lflag, NOFLSH, true},
+        {"ONLRET", &termios::c_oflag, ONLRET, true},   {"NOFLSH", &termios::c_lflag, NOFLSH, true},
         {"ECHOCTL", &termios::c_lflag, ECHOCTL, true}, {"TOSTOP", &termios::c_lflag, TOSTOP, true},
         {"PARENB", &termios::c_cflag, PARENB, true},   {"CS7", &termios::c_cflag, CSIZE, true},
         {"HUPCL", &termios::c_cflag, HUPCL, true},
