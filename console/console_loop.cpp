@@ -70,7 +70,8 @@ bool ConsoleLoop::answerWhatCame()
     if (jobs_.due(std::exchange(justRead_, false))) {
         screen_.show();
         answerJobControl();
-        keys_.setTerminalCharacters(session_.terminalCharacters());  // as the user may have set them meanwhile
+        keys_.setTerminalCharacters(
+            session_.terminalCharacters());  // as the user may have set them meanwhile
         return true;
     }
     if (signals.takeResized()) {

@@ -56,6 +56,6 @@ private:
     TextScreen& screen_;
     JobControl& jobs_;
     KeySource& keys_;
-    bool look_ = true;      // woken, or something changed, since the signals were last looked at
+    bool look_ = true;       // woken, or something changed, since the signals were last looked at
     bool justRead_ = false;  // the last wake read bytes: the program has the terminal
 };

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "console/console_loop.h"
-#include "console/terminal/job_control.h"
-#include "console/input/key_source.h"
 #include "console/entry/number_entry.h"
+#include "console/input/key_source.h"
 #include "console/screen/text_screen.h"
+#include "console/terminal/job_control.h"
 #include "console/terminal/start_program.h"
 #include "console/terminal/terminal_session.h"
 

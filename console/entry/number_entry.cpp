@@ -1,10 +1,10 @@
 #include "console/entry/number_entry.h"
 
 #include <charconv>
+#include <system_error>
 
 #include "console/input/input_event.h"
 #include "console/input/key_meanings.h"
-#include <system_error>
 
 namespace {
 

@@ -106,7 +106,8 @@ void InputParser::step(unsigned char byte)
         // What was begun and broken off is one refused character (content,
         // in a string); the byte may begin one of its own, or a key.
         bool readAgain = false;
-        if (const auto c = decoder_.decode(byte, readAgain)) state_ == State::Character ? character(*c) : string(*c);
+        if (const auto c = decoder_.decode(byte, readAgain))
+            state_ == State::Character ? character(*c) : string(*c);
         if (readAgain) step(byte);
         return;
     }
@@ -198,7 +199,8 @@ void InputParser::escaped(char32_t c)
 void InputParser::csi(char32_t c)
 {
     if (state_ == State::Csi && c == 'M') return rawBytes(MOUSE_REPORT_BYTES);
-    if (state_ == State::Csi && c == '[') return rawBytes(1);  // the Linux console's F1 to F5: ESC [ [ and a letter
+    if (state_ == State::Csi && c == '[')
+        return rawBytes(1);  // the Linux console's F1 to F5: ESC [ [ and a letter
     if (isParameter(c) && state_ != State::CsiIntermediate) {
         state_ = State::CsiParameters;
     } else if (isIntermediate(c)) {

@@ -169,7 +169,7 @@ private:
         std::size_t length = 0;
     };
     Match match_;
-    int bytesLeft_ = 0;         // RawBytes
+    int bytesLeft_ = 0;  // RawBytes
     std::optional<Clock::time_point> lastByte_;
     std::vector<InputEvent> out_;  // the caller's events, while a feed or expire is under way
 };

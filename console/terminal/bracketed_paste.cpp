@@ -32,4 +32,3 @@ std::optional<BracketedPaste> bracketedPaste(std::string_view term)
         if (ofFamily(term, family)) return XTERM_BRACKETED_PASTE;
     return std::nullopt;
 }
-

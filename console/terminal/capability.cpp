@@ -32,7 +32,9 @@ std::string_view capability(const char* name)
     if (cur_term == nullptr) return {};
     const TERMTYPE& type = cur_term->type;
     const auto value = [](const char* s) {
-        return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string_view() : std::string_view(s);  // absent, cancelled
+        return s == nullptr || s == reinterpret_cast<const char*>(-1)
+                   ? std::string_view()
+                   : std::string_view(s);  // absent, cancelled
     };
     const int standard = type.num_Strings - type.ext_Strings;
     for (int i = 0; i < standard && strnames[i] != nullptr; ++i)

@@ -54,7 +54,8 @@ sigset_t crashSignals()
 
 }  // namespace
 
-CrashReset::CrashReset(const struct sigaction (&before)[NSIG]) : stack_(std::make_unique_for_overwrite<char[]>(STACK_SIZE))
+CrashReset::CrashReset(const struct sigaction (&before)[NSIG])
+    : stack_(std::make_unique_for_overwrite<char[]>(STACK_SIZE))
 {
     for (const int s : SIGNALS) reset.before[s] = before[s];
     stack_t stack{};

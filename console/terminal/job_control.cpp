@@ -8,7 +8,8 @@
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
 
-JobControl::JobControl(TerminalSession& terminal, SignalPolicy& signals) : terminal_(terminal), signals_(signals)
+JobControl::JobControl(TerminalSession& terminal, SignalPolicy& signals)
+    : terminal_(terminal), signals_(signals)
 {
 }
 

@@ -52,7 +52,8 @@ extern "C" void recordJobControl(int signal)
 // one (it would outlast a continue that came first).
 extern "C" void recordStopFromElsewhere(int signal, siginfo_t* info, void*)
 {
-    if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_TKILL) && info->si_pid == getpid())
+    if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_TKILL) &&
+        info->si_pid == getpid())
         return;
     recordJobControl(signal);
 }

@@ -39,10 +39,9 @@ void checkTerminal()
         throw std::runtime_error("standard input and output must be the same terminal");
     const bool inputAlias = isControllingTerminalAlias(input);
     const bool outputAlias = isControllingTerminalAlias(output);
-    const bool same = inputAlias || outputAlias
-                          ? (inputAlias || isControllingTerminal(STDIN_FILENO)) &&
-                                (outputAlias || isControllingTerminal(STDOUT_FILENO))
-                          : input.st_rdev == output.st_rdev;
+    const bool same = inputAlias || outputAlias ? (inputAlias || isControllingTerminal(STDIN_FILENO)) &&
+                                                      (outputAlias || isControllingTerminal(STDOUT_FILENO))
+                                                : input.st_rdev == output.st_rdev;
     if (!same) throw std::runtime_error("standard input and output must be the same terminal");
 }
 
@@ -62,4 +61,3 @@ std::string checkedTerminalType()
     }
     return term;
 }
-

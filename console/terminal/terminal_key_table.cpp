@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminal/capability.h"
 #include "console/input/input_event.h"
 #include "console/input/key_meanings.h"
+#include "console/terminal/capability.h"
 
 namespace {
 

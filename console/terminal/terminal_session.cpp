@@ -49,10 +49,12 @@ TerminalSession::TerminalSession()
     // The input parser is made while the type's entry is read, before curses
     // starts: what making its lookup takes is free again for curses' screens.
     const auto paste = bracketedPaste(term);
-    parser_.emplace(terminalKeyTable(), paste ? PasteMarkers{std::string(paste->start), std::string(paste->end)} : PasteMarkers{},
-                    terminalCharacters(),
-                    std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS)),
-                    characterSetOfLocale());
+    parser_.emplace(
+        terminalKeyTable(),
+        paste ? PasteMarkers{std::string(paste->start), std::string(paste->end)} : PasteMarkers{},
+        terminalCharacters(),
+        std::chrono::milliseconds(escapeDelayFrom(std::getenv("ESCDELAY")).value_or(ESCAPE_DELAY_MS)),
+        characterSetOfLocale());
     del_curterm(cur_term);
     // The size is the terminal's own, whatever LINES and COLUMNS say.
     use_tioctl(TRUE);
@@ -69,7 +71,10 @@ TerminalSession::TerminalSession()
 
 void TerminalSession::setUp(const std::string& term)
 {
-    made({"the program's screen", std::string(capability("rmcup")), UndoneBy::Endwin, {}});  // newterm entered it
+    made({"the program's screen",
+          std::string(capability("rmcup")),
+          UndoneBy::Endwin,
+          {}});  // newterm entered it
     // Curses' own idea of the modes, for what it draws; the modes
     // themselves are the program's recipe (terminal_modes.h).
     raw();
@@ -92,7 +97,8 @@ void TerminalSession::setUp(const std::string& term)
     // code sent; the other keys send what the table holds in this mode.
     send(capability("smkx"));
     std::fflush(stdout);
-    made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Capability, std::string(capability("smkx"))});
+    made({"keypad transmit", std::string(capability("rmkx")), UndoneBy::Capability,
+          std::string(capability("smkx"))});
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     signals_.takeOver();
 }
@@ -128,8 +134,7 @@ void TerminalSession::undoAll()
 
 void TerminalSession::redoAll()
 {
-    for (const Change& change : changes_)
-        send(change.redo);
+    for (const Change& change : changes_) send(change.redo);
     std::fflush(stdout);
 }
 

@@ -140,8 +140,8 @@ private:
     // the crash reset, and what a give-back from the background sends.
     std::string undoBytes_;
     std::optional<InputParser> parser_;  // until taken
-    bool alternateScreen_ = false;  // smcup/rmcup: the program's screen goes when it leaves
-    bool lent_ = false;  // for a stop: every change undone until it is taken back
+    bool alternateScreen_ = false;       // smcup/rmcup: the program's screen goes when it leaves
+    bool lent_ = false;                  // for a stop: every change undone until it is taken back
     bool gone_ = false;
     bool givenBack_ = false;
 };

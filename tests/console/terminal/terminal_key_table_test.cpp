@@ -24,8 +24,10 @@ TEST(TerminalKeyTable, EachStringIsTheKeyItsCapabilityNames)
     };
     const Row rows[] = {
         {"xterm-256color", "kent", "\x1bOM", {Key::Kind::Return}},
-        {"wy60-25", "kent", "\x1b"
-                            "7",
+        {"wy60-25",
+         "kent",
+         "\x1b"
+         "7",
          {Key::Kind::Return}},
         {"iris-ansi", "kent", "\r", {Key::Kind::Return}},
         {"qnx", "kent", "\xff\xd0", {Key::Kind::Return}},

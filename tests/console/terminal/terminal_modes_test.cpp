@@ -11,7 +11,8 @@ namespace {
 termios userModes()
 {
     termios modes{};
-    modes.c_iflag = ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | PARMRK | BRKINT | IUCLC | IMAXBEL | IUTF8 | INPCK;
+    modes.c_iflag =
+        ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | PARMRK | BRKINT | IUCLC | IMAXBEL | IUTF8 | INPCK;
     modes.c_oflag = OPOST | ONLCR | OCRNL | OLCUC | ONLRET;
     modes.c_cflag = CS7 | PARENB | CREAD | HUPCL;
     modes.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN | ISIG | NOFLSH | ECHOCTL | TOSTOP;
@@ -33,22 +34,36 @@ TEST(ProgramModes, EachBitAsTheRecipeSays)
         bool on;  // in the program's modes
     };
     const Row rows[] = {
-        {"ICANON", &termios::c_lflag, ICANON, false},  {"ECHO", &termios::c_lflag, ECHO, false},
-        {"ECHOE", &termios::c_lflag, ECHOE, false},    {"ECHOK", &termios::c_lflag, ECHOK, false},
-        {"ECHONL", &termios::c_lflag, ECHONL, false},  {"IEXTEN", &termios::c_lflag, IEXTEN, false},
-        {"ISIG", &termios::c_lflag, ISIG, false},      {"ISTRIP", &termios::c_iflag, ISTRIP, false},
-        {"INLCR", &termios::c_iflag, INLCR, false},    {"IGNCR", &termios::c_iflag, IGNCR, false},
-        {"ICRNL", &termios::c_iflag, ICRNL, false},    {"IXON", &termios::c_iflag, IXON, false},
-        {"IXOFF", &termios::c_iflag, IXOFF, false},    {"PARMRK", &termios::c_iflag, PARMRK, false},
-        {"BRKINT", &termios::c_iflag, BRKINT, false},  {"IUCLC", &termios::c_iflag, IUCLC, false},
-        {"ONLCR", &termios::c_oflag, ONLCR, false},    {"OCRNL", &termios::c_oflag, OCRNL, false},
+        {"ICANON", &termios::c_lflag, ICANON, false},
+        {"ECHO", &termios::c_lflag, ECHO, false},
+        {"ECHOE", &termios::c_lflag, ECHOE, false},
+        {"ECHOK", &termios::c_lflag, ECHOK, false},
+        {"ECHONL", &termios::c_lflag, ECHONL, false},
+        {"IEXTEN", &termios::c_lflag, IEXTEN, false},
+        {"ISIG", &termios::c_lflag, ISIG, false},
+        {"ISTRIP", &termios::c_iflag, ISTRIP, false},
+        {"INLCR", &termios::c_iflag, INLCR, false},
+        {"IGNCR", &termios::c_iflag, IGNCR, false},
+        {"ICRNL", &termios::c_iflag, ICRNL, false},
+        {"IXON", &termios::c_iflag, IXON, false},
+        {"IXOFF", &termios::c_iflag, IXOFF, false},
+        {"PARMRK", &termios::c_iflag, PARMRK, false},
+        {"BRKINT", &termios::c_iflag, BRKINT, false},
+        {"IUCLC", &termios::c_iflag, IUCLC, false},
+        {"ONLCR", &termios::c_oflag, ONLCR, false},
+        {"OCRNL", &termios::c_oflag, OCRNL, false},
         {"OLCUC", &termios::c_oflag, OLCUC, false},
         // the user's own, untouched
-        {"IMAXBEL", &termios::c_iflag, IMAXBEL, true}, {"IUTF8", &termios::c_iflag, IUTF8, true},
-        {"INPCK", &termios::c_iflag, INPCK, true},     {"OPOST", &termios::c_oflag, OPOST, true},
-        {"ONLRET", &termios::c_oflag, ONLRET, true},   {"NOFLSH", &termios::c_lflag, NOFLSH, true},
-        {"ECHOCTL", &termios::c_lflag, ECHOCTL, true}, {"TOSTOP", &termios::c_lflag, TOSTOP, true},
-        {"PARENB", &termios::c_cflag, PARENB, true},   {"CS7", &termios::c_cflag, CSIZE, true},
+        {"IMAXBEL", &termios::c_iflag, IMAXBEL, true},
+        {"IUTF8", &termios::c_iflag, IUTF8, true},
+        {"INPCK", &termios::c_iflag, INPCK, true},
+        {"OPOST", &termios::c_oflag, OPOST, true},
+        {"ONLRET", &termios::c_oflag, ONLRET, true},
+        {"NOFLSH", &termios::c_lflag, NOFLSH, true},
+        {"ECHOCTL", &termios::c_lflag, ECHOCTL, true},
+        {"TOSTOP", &termios::c_lflag, TOSTOP, true},
+        {"PARENB", &termios::c_cflag, PARENB, true},
+        {"CS7", &termios::c_cflag, CSIZE, true},
         {"HUPCL", &termios::c_cflag, HUPCL, true},
     };
     const termios user = userModes();
