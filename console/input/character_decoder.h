@@ -26,15 +26,8 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xfffd;
 // its own, so the caller reads it again.
 class CharacterDecoder {
 public:
-    enum class Result {
-        Character,   // a character is complete
-        Incomplete,  // more bytes of it are to come
-        Invalid,     // no character: what was begun is dropped
-    };
-
     explicit CharacterDecoder(CharacterSet set) : set_(set) {}
 
-    Result take(unsigned char byte, char32_t& character);
     // The character `byte` completes, REPLACEMENT_CHARACTER for bytes that
     // are no character, nothing while one is incomplete. `readAgain` is set
     // when the byte broke off a character begun: it may begin one of its own.
@@ -44,6 +37,12 @@ public:
     void reset();
 
 private:
+    enum class Result {
+        Character,   // a character is complete
+        Incomplete,  // more bytes of it are to come
+        Invalid,     // no character: what was begun is dropped
+    };
+    Result take(unsigned char byte, char32_t& character);
     Result utf8(unsigned char byte, char32_t& character);
     Result locale(unsigned char byte, char32_t& character);
 
