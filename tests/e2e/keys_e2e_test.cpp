@@ -679,6 +679,7 @@ TEST(Keys, ACharacterIsOneKeyWhateverItsLength)
         t.sendBytes("\xf0\x9f\x98\x80");  // an emoji
         t.type("2\r");
         ASSERT_TRUE(t.waitForCursor(10, 15, answers.next())) << t.screen();
+        ASSERT_TRUE(t.waitForIdle(answers.next()));  // the bells follow the screen's update
         EXPECT_EQ(t.bells(), 3);
         EXPECT_EQ(t.row(10), fullRow(" 12"));
         // A minus sign pasted from a document is a minus.

@@ -156,6 +156,7 @@ TEST(TableOnTerminal, FunctionAndCursorKeysAreRefusedInAnEntry)
     t.key(VTERM_KEY_DEL);
     t.type("2\r");
     ASSERT_TRUE(t.waitForCursor(10, 15)) << t.screen();
+    ASSERT_TRUE(t.waitForIdle());  // the bells follow the screen's update
     EXPECT_EQ(t.bells(), 4);
     EXPECT_EQ(t.row(10), fullRow(" 12"));
 }
