@@ -168,6 +168,15 @@ protected:
                << (processInfo(weirs) ? processInfo(weirs)->state : '?') << t->screen();
     }
 
+    // The same, and the shell has seen it stop, as a user waits to see:
+    // bash continues a job by fg or kill only where it knows the job is
+    // stopped, and otherwise only hands it the terminal, leaving it stopped.
+    ::testing::AssertionResult stoppedAgainAsTheShellSees(long long runs)
+    {
+        if (auto again = stoppedAgain(runs); !again) return again;
+        return shellTells("Stopped", t->output().size());
+    }
+
     // The screen back as it was, painted once (one clear, the table once)
     // in the bytes from `from`, and the program's own modes with it; all
     // within `deadline`.
@@ -339,10 +348,7 @@ TEST_P(JobControl, ASuspendedProgramEndsByTheSignalItIsSent)
             const long long runs = timesRun(weirs);
             command("bg");
             ASSERT_TRUE(nextPrompt());
-            ASSERT_TRUE(stoppedAgain(runs));
-            // The shell continues a job it sends TERM to only if it knows the
-            // job is stopped, as a user waits to see.
-            ASSERT_TRUE(shellTells("Stopped", t->output().size()));
+            ASSERT_TRUE(stoppedAgainAsTheShellSees(runs));
         }
         const std::size_t from = t->output().size();
         command("kill %1");
@@ -432,7 +438,7 @@ TEST_P(JobControl, StoppedFromOutsideAndContinued)
             if (continuedFirst) {
                 const long long runs = timesRun(weirs);
                 ::kill(weirs, SIGCONT);
-                ASSERT_TRUE(stoppedAgain(runs));
+                ASSERT_TRUE(stoppedAgainAsTheShellSees(runs));
                 EXPECT_EQ(occurrences(t->output(), TABLE_HEADING, from), 0)
                     << "written from the background" << t->screen();
                 from = t->output().size();
@@ -546,7 +552,7 @@ TEST_P(JobControl, ASignalIgnoredAtStartStaysIgnoredWhileSuspended)
         // Continued by bash's kill while in the background, it stops itself
         // again; fg comes once it has.
         if (shell.killContinues) {
-            ASSERT_TRUE(stoppedAgain(runs));
+            ASSERT_TRUE(stoppedAgainAsTheShellSees(runs));
         }
         const std::size_t from = t->output().size();
         command("fg");
@@ -780,7 +786,7 @@ TEST_P(JobControl, StartedWithTtouBlockedItStopsInTheBackground)
     const auto cpuBefore = processCpuTime(weirs);
     command("bg");
     ASSERT_TRUE(nextPrompt());
-    ASSERT_TRUE(stoppedAgain(runs)) << weirsState();
+    ASSERT_TRUE(stoppedAgainAsTheShellSees(runs)) << weirsState();
     EXPECT_LT((processCpuTime(weirs) - cpuBefore).count(), 300) << "spun in the background";
     const std::size_t from = t->output().size();
     command("fg");
