@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/weir_table.h"
 #include "console/console_errors.h"
-#include "console/curses_console.h"
+#include "console/terminal_console.h"
 #include "console/terminal/printable.h"
 #include "console/terminal/signal_policy.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     // Every way out passes here, after the console's destructor has given
     // the terminal back.
     try {
-        CursesConsole console;
+        TerminalConsole console;
         runWeirTable(console);
     } catch (const Interrupted& interrupted) {
         return endBySignal(interrupted.signal);

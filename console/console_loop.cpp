@@ -5,13 +5,13 @@
 #include "console/console_errors.h"
 #include "console/input/key_source.h"
 #include "console/screen/text_screen.h"
-#include "console/terminal/job_control.h"
+#include "console/terminal/signal_policy.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
 #include "console/terminal/typed_signal.h"
 
-ConsoleLoop::ConsoleLoop(TerminalSession& session, TextScreen& screen, JobControl& jobs, KeySource& keys)
-    : session_(session), screen_(screen), jobs_(jobs), keys_(keys)
+ConsoleLoop::ConsoleLoop(TerminalSession& session, SignalPolicy& signals, TextScreen& screen, KeySource& keys)
+    : session_(session), signals_(signals), screen_(screen), keys_(keys)
 {
 }
 
@@ -40,16 +40,14 @@ ConsoleLoop::Input ConsoleLoop::nextInput()
         auto event = keys_.next();
         if (!event) {
             // All that one read brought is answered: the screen once, then sleep.
-            screen_.show();
+            show();
             wait();
             continue;
         }
         if (const Key* key = std::get_if<Key>(&*event)) return *key;
         if (Paste* paste = std::get_if<Paste>(&*event)) return std::move(*paste);
         if (std::holds_alternative<Repaint>(*event)) {
-            session_.takeBack();
-            keys_.setTerminalCharacters(session_.terminalCharacters());
-            screen_.repaint();
+            takeBack();
         } else {
             const auto& typed = std::get<TerminalSignal>(*event);
             if (typed.discardInput) keys_.discardParsed();
@@ -61,21 +59,18 @@ ConsoleLoop::Input ConsoleLoop::nextInput()
 
 bool ConsoleLoop::answerWhatCame()
 {
-    SignalPolicy& signals = session_.signals();
-    signals.takePending();
-    if (const int signal = signals.caught()) {
-        screen_.show();  // what the keys before it did, and their bells
+    signals_.takePending();
+    if (const int signal = signals_.caught()) {
+        show();  // what the keys before it did, and their bells
         throw Interrupted{signal};
     }
     if (jobs_.due(std::exchange(justRead_, false))) {
-        screen_.show();
+        show();
         answerJobControl();
-        keys_.setTerminalCharacters(
-            session_.terminalCharacters());  // as the user may have set them meanwhile
         return true;
     }
-    if (signals.takeResized()) {
-        screen_.showResized();
+    if (signals_.takeResized()) {
+        screen_.resize(session_.size());
         return true;
     }
     return false;
@@ -86,12 +81,8 @@ void ConsoleLoop::answerJobControl()
     const StopResult result = jobs_.answer();
     switch (result.outcome) {
     case StopOutcome::Resumed:
-        screen_.repaint();
         return;
     case StopOutcome::NotStopped:
-        screen_.repaint();
-        screen_.bell();
-        return;
     case StopOutcome::NotStoppable:
         screen_.bell();
         return;
@@ -102,14 +93,40 @@ void ConsoleLoop::answerJobControl()
     }
 }
 
+void ConsoleLoop::lend()
+{
+    session_.lend();
+}
+
+void ConsoleLoop::takeBack()
+{
+    session_.takeBack();
+    keys_.setTerminalCharacters(session_.terminalCharacters());
+    screen_.resize(session_.size());  // it may have changed while another program had it
+    show();
+}
+
+void ConsoleLoop::show()
+{
+    TerminalOutput& output = session_.output();
+    output.flush();
+    if (output.waiting()) return;  // the screen as it is then, once the terminal takes output again
+    shown_.clear();
+    screen_.show(shown_);
+    output.add(shown_);
+    output.flush();
+}
+
 void ConsoleLoop::wait()
 {
-    switch (keys_.wait(&session_.signals().waitMask())) {
+    const TerminalOutput& output = session_.output();
+    switch (keys_.wait(&signals_.waitMask(), output.waiting() ? output.descriptor() : -1)) {
     case KeySource::Wake::Read:
         justRead_ = true;
         break;
     case KeySource::Wake::Expired:
     case KeySource::Wake::Signalled:
+    case KeySource::Wake::Writable:
         break;
     case KeySource::Wake::NothingRead:
         if (!terminalThere()) lost();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string>
 #include <variant>
 
 #include "console/input/input_event.h"
 #include "console/input/key.h"
+#include "console/terminal/job_control.h"
 
-class JobControl;
 class KeySource;
+class SignalPolicy;
 class TextScreen;
 class TerminalSession;
 
@@ -17,26 +19,30 @@ class TerminalSession;
 // |------------------------------|-----------------------------------------------|
 // | a key, a paste               | returned: to the entry or the footer; while   |
 // |                              | the terminal is too small, refused (a beep)   |
-// | Ctrl-L                       | the terminal taken back, the screen repainted |
+// | Ctrl-L                       | takeBack(): the terminal taken back in place, |
+// |                              | the screen repainted                          |
 // | the interrupt, quit or       | answered as the terminal would                |
 // |   suspend character typed    |   (typed_signal.h); what is parsed and not    |
 // |                              |   yet taken discarded with what is waiting    |
 // | a resize                     | the screen shown anew at the terminal's size  |
-// | job control due              | JobControl::answer(); resumed: repainted;     |
+// | job control due              | JobControl::answer(), which lends the         |
+// |                              | terminal and takes it back through this loop; |
 // |                              | not stoppable here: one refused key           |
 // | a signal that ends it        | thrown (Interrupted): the terminal is given   |
 // |                              | back on the way out, then it ends by it       |
 // | the terminal lost            | thrown (TerminalGone)                         |
+// | room for the output waiting  | written (terminal_output.h)                   |
 //
 // The signals, job control and the resize are looked at once the wait has
 // woken, before the events it read are taken, and again after anything
 // that could have changed them (a typed signal, a stop); the signals that
 // are pending are taken then, so that input that keeps coming never holds
 // one back. The screen is shown once all the events of one read are
-// answered, as the wait begins: once per read, whatever it brought.
-class ConsoleLoop {
+// answered, as the wait begins: once per read, whatever it brought, and
+// only once the terminal has taken what was shown before.
+class ConsoleLoop final : public TerminalLoan {
 public:
-    ConsoleLoop(TerminalSession& session, TextScreen& screen, JobControl& jobs, KeySource& keys);
+    ConsoleLoop(TerminalSession& session, SignalPolicy& signals, TextScreen& screen, KeySource& keys);
 
     using Input = std::variant<Key, Paste>;
     // Waits for a key or a paste with the screen shown.
@@ -44,18 +50,30 @@ public:
     // A paste is never a key: where keys are asked for, it is one refused key.
     Key waitKey();
 
+    // The terminal, for a stop (JobControl).
+    void lend() override;
+    // The one way the terminal is taken back, after a stop or for Ctrl-L:
+    // the modes read and merged and the changes made again (the session),
+    // the keys' signal characters as the user's modes now name them, the
+    // screen repainted at the terminal's size.
+    void takeBack() override;
+
 private:
     Input nextInput();
     // Answers what the signals and the terminal brought; false when nothing.
     bool answerWhatCame();
     void answerJobControl();
+    // The screen's changes to the terminal, once it has taken the last.
+    void show();
     void wait();
     [[noreturn]] void lost();
 
     TerminalSession& session_;
+    SignalPolicy& signals_;
     TextScreen& screen_;
-    JobControl& jobs_;
     KeySource& keys_;
+    JobControl jobs_{*this, signals_};
+    std::string shown_;      // the bytes of one show(); its room kept
     bool look_ = true;       // woken, or something changed, since the signals were last looked at
     bool justRead_ = false;  // the last wake read bytes: the program has the terminal
 };

@@ -18,7 +18,7 @@ timespec timespecOf(Clock::duration left)
 
 }  // namespace
 
-KeySource::KeySource(InputParser parser) : parser_(std::move(parser)) {}
+KeySource::KeySource(InputParser parser, int input) : parser_(std::move(parser)), input_(input) {}
 
 std::optional<InputEvent> KeySource::next()
 {
@@ -30,7 +30,7 @@ std::optional<InputEvent> KeySource::next()
     return std::move(parsed_[taken_++]);
 }
 
-KeySource::Wake KeySource::wait(const sigset_t* mask)
+KeySource::Wake KeySource::wait(const sigset_t* mask, int output)
 {
     const auto deadline = parser_.deadline();
     timespec untilDeadline{};
@@ -40,12 +40,13 @@ KeySource::Wake KeySource::wait(const sigset_t* mask)
         if (left > Clock::duration::zero()) untilDeadline = timespecOf(left);
     }
     if (!deadline || untilDeadline.tv_sec > 0 || untilDeadline.tv_nsec > 0) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        ready = ppoll(&input, 1, deadline ? &untilDeadline : nullptr, mask);
+        pollfd fds[] = {{input_, POLLIN, 0}, {output, POLLOUT, 0}};
+        ready = ppoll(fds, output >= 0 ? 2 : 1, deadline ? &untilDeadline : nullptr, mask);
         if (ready < 0) return errno == EINTR ? Wake::Signalled : Wake::NothingRead;
+        if (ready > 0 && fds[0].revents == 0) return Wake::Writable;
     }
     // Input, or the deadline: either way what is waiting is read first.
-    const long count = read();
+    const long count = ready > 0 || inputWaiting() ? read() : 0;
     if (count > 0) {
         emptyWakes_.byteRead();
         return Wake::Read;
@@ -60,10 +61,16 @@ KeySource::Wake KeySource::wait(const sigset_t* mask)
     return emptyWakes_.wokeForNothing() ? Wake::StoppedAnswering : Wake::NothingRead;
 }
 
+bool KeySource::inputWaiting() const
+{
+    pollfd input{input_, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
+}
+
 long KeySource::read()
 {
     char bytes[READ_BLOCK];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t count = ::read(input_, bytes, sizeof bytes);
     if (count > 0) parser_.feed({bytes, static_cast<std::size_t>(count)}, Clock::now(), parsed_);
     return count;
 }

@@ -21,18 +21,22 @@
 // The wait never spins and wakes on no timer while nothing is unfinished:
 // it sleeps in ppoll on the terminal, until the parser's deadline if it
 // has one, with the mask it is given, so that a signal let through only
-// there still wakes it when it arrives just before the sleep. ppoll is
-// never restarted, whatever SA_RESTART says. Reads never wait (VMIN and
-// VTIME are 0) and take what is waiting in blocks of READ_BLOCK. When the
-// deadline has passed, what is already waiting is read first: only a
-// terminal found silent ends the unfinished key, so that time the program
-// spent stopped or unscheduled never splits one.
+// there still wakes it when it arrives just before the sleep; while output
+// waits for the terminal, it watches for room to write too. ppoll is never
+// restarted, whatever SA_RESTART says. Reads never wait: they come only
+// after poll has found input, from a descriptor that is the program's own
+// and non-blocking where it can be (terminal_descriptor.h), and take what
+// is waiting in blocks of READ_BLOCK. When the deadline has passed, what
+// is already waiting is read first: only a terminal found silent ends the
+// unfinished key, so that time the program spent stopped or unscheduled
+// never splits one.
 class KeySource {
 public:
     // What one read takes at most: one turn of the caller's loop.
     static constexpr std::size_t READ_BLOCK = 4096;
 
-    explicit KeySource(InputParser parser);
+    // `input`: the terminal's descriptor to read.
+    KeySource(InputParser parser, int input);
 
     // The next event parsed and not yet taken; nothing when wait() is due.
     std::optional<InputEvent> next();
@@ -50,18 +54,25 @@ public:
         Read,              // bytes were read
         Expired,           // the unfinished key ended in silence
         Signalled,         // a signal let through by the mask came
+        Writable,          // the terminal has room for the output that waits
         NothingRead,       // woken for input that was not there: the caller asks the terminal
         StoppedAnswering,  // so, time after time: the terminal looks there but is not
     };
     // Sleeps until the terminal has something, a signal comes (`mask` is
-    // the signal mask to sleep with) or the deadline passes, then reads.
-    Wake wait(const sigset_t* mask);
+    // the signal mask to sleep with), the deadline passes, or, where
+    // `output` is a descriptor, the terminal has room for output; then
+    // reads what has come.
+    Wake wait(const sigset_t* mask, int output = -1);
 
 private:
     // Reads what is waiting into the parser; the bytes read, or -1.
     long read();
 
+    // Whether input is waiting, asked without waiting.
+    bool inputWaiting() const;
+
     InputParser parser_;
+    int input_;
     std::vector<InputEvent> parsed_;  // from taken_ on not yet taken; its room kept from read to read
     std::size_t taken_ = 0;
     EmptyWakes emptyWakes_;

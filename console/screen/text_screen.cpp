@@ -1,25 +1,24 @@
 #include "console/screen/text_screen.h"
 
-#include <curses.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <string_view>
 #include <utility>
-
-#include "console/screen/size_notice.h"
 
 namespace {
 
 // The smallest terminal that shows every row the program writes.
-constexpr int NEEDED_ROWS = 24;
-constexpr int NEEDED_COLUMNS = 80;
+constexpr TerminalSize NEEDED{80, 24};
+
+// Where the terminal has no clear, what it shows is not known: no cell
+// counts as shown, so that every one is written.
+constexpr char UNKNOWN_CELL = '\0';
 
 }  // namespace
 
-TextScreen::TextScreen(std::string bell) : bell_(std::move(bell))
+TextScreen::TextScreen(ScreenCodes codes, TerminalSize size) : codes_(std::move(codes)), size_(size)
 {
     for (auto& line : text_) line.fill(' ');
+    shown_ = text_;
 }
 
 void TextScreen::clear()
@@ -28,17 +27,12 @@ void TextScreen::clear()
     changedAll();
     row_ = 0;
     column_ = 0;
-    cursorMoved_ = true;
 }
 
 void TextScreen::moveTo(int row, int column)
 {
-    row = std::clamp(row, 0, ROWS - 1);
-    column = std::clamp(column, 0, COLUMNS - 1);
-    if (row == row_ && column == column_) return;
-    row_ = row;
-    column_ = column;
-    cursorMoved_ = true;
+    row_ = std::clamp(row, 0, ROWS - 1);
+    column_ = std::clamp(column, 0, COLUMNS - 1);
 }
 
 void TextScreen::put(char c)
@@ -50,45 +44,120 @@ void TextScreen::put(char c)
         changed.last = std::max(changed.last, column_ + 1);
     }
     ++column_;
-    cursorMoved_ = true;
+}
+
+void TextScreen::bell()
+{
+    bells_ = std::min(bells_ + 1, MOST_BELLS);
 }
 
 bool TextScreen::tooSmall() const
 {
-    return LINES < NEEDED_ROWS || COLS < NEEDED_COLUMNS;
+    return size_.rows < NEEDED.rows || size_.columns < NEEDED.columns;
 }
 
-void TextScreen::show()
-{
-    update();
-    ringBells();  // after what the keys before them changed, as they were typed
-}
-
-void TextScreen::update()
+void TextScreen::show(std::string& bytes)
 {
     if (tooSmall()) {
-        if (noticeDue_) showNotice();
+        if (!noticeShown_) showNotice(bytes);
+        ringBells(bytes);
         return;
     }
-    noticeDue_ = true;
-    if (fullRedraw_) {
-        fullRedraw_ = false;
-        werase(stdscr);
+    if (std::exchange(noticeShown_, false)) fullRedraw_ = true;
+    if (std::exchange(fullRedraw_, false)) {
+        bytes += codes_.plain;
+        bytes += codes_.clear;
+        for (auto& line : shown_) line.fill(codes_.clear.empty() ? UNKNOWN_CELL : ' ');
+        if (!codes_.clear.empty()) shownCursor_ = Place{0, 0};
         changedAll();
     }
-    bool anything = cursorMoved_;
-    for (int r = 0; r < WRITABLE_ROWS; ++r) {
-        Changed& changed = changed_[r];
-        if (changed.first >= changed.last) continue;
-        mvwaddnstr(stdscr, r, changed.first, text_[r].data() + changed.first, changed.last - changed.first);
-        changed = {};
-        anything = true;
-    }
-    if (!anything) return;
-    cursorMoved_ = false;
+    // Hidden before the drawing, shown after it: never seen on its way.
+    const bool visibilityDue = !shownVisible_ || *shownVisible_ != visible_;
+    if (visibilityDue && !visible_) bytes += codes_.cursorHidden;
+    for (int r = 0; r < WRITABLE_ROWS; ++r)
+        if (changed_[r].first < changed_[r].last) showRow(r, bytes);
     // Where the cursor cannot be hidden it still stands on the screen's part.
-    wmove(stdscr, std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1));
-    wrefresh(stdscr);
+    moveCursor({std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1)}, bytes, shownCursor_);
+    if (visibilityDue && visible_) bytes += codes_.cursorNormal;
+    shownVisible_ = visible_;
+    ringBells(bytes);
+}
+
+void TextScreen::showRow(int row, std::string& bytes)
+{
+    const auto [first, last] = std::exchange(changed_[row], {});
+    const Row& text = text_[row];
+    Row& shown = shown_[row];
+    std::string cells;
+    std::optional<Place> cellsCursor = shownCursor_;
+    sendCells(row, first, last, cells, cellsCursor);
+    // Or: the cells up to the row's blank end, then the rest cleared at once.
+    const auto blankEnd = static_cast<int>(std::find_if(text.rbegin(), text.rend(), [](char c) { return c != ' '; }).base() - text.begin());
+    int from = std::max(first, blankEnd);
+    while (from < last && text[from] == shown[from]) ++from;
+    if (!codes_.clearToEnd.empty() && from < last) {
+        std::string cleared;
+        std::optional<Place> clearedCursor = shownCursor_;
+        sendCells(row, first, from, cleared, clearedCursor);
+        moveCursor({row, from}, cleared, clearedCursor);
+        cleared += codes_.clearToEnd;
+        if (cleared.size() < cells.size()) {
+            bytes += cleared;
+            shownCursor_ = clearedCursor;
+            std::copy(text.begin() + first, text.begin() + from, shown.begin() + first);
+            std::fill(shown.begin() + from, shown.end(), ' ');
+            return;
+        }
+    }
+    bytes += cells;
+    shownCursor_ = cellsCursor;
+    std::copy(text.begin() + first, text.begin() + last, shown.begin() + first);
+}
+
+void TextScreen::sendCells(int row, int first, int last, std::string& bytes, std::optional<Place>& cursor) const
+{
+    for (int x = first; x < last; ++x) {
+        if (text_[row][x] == shown_[row][x]) continue;
+        moveCursor({row, x}, bytes, cursor);
+        bytes += text_[row][x];
+        cursor = Place{row, x + 1};
+    }
+}
+
+// The cells a motion may write again on its way are the screen's text:
+// where it differs from what is shown, it is what is to be shown.
+void TextScreen::moveCursor(Place to, std::string& bytes, std::optional<Place>& cursor) const
+{
+    const Row& text = text_[to.row];
+    bytes += cursorMotion(codes_, cursor, to, std::string_view(text.data(), text.size()));
+    cursor = to;
+}
+
+void TextScreen::showNotice(std::string& bytes)
+{
+    noticeShown_ = true;
+    fullRedraw_ = true;
+    // Within what the terminal has and within the full screen's writable
+    // part: the last column is left alone here as well.
+    const TerminalSize room{std::min(size_.columns - 1, WRITABLE_COLUMNS), std::min(size_.rows, WRITABLE_ROWS)};
+    const auto notice = sizeNotice(NEEDED, size_, room);
+    bytes += codes_.plain;
+    bytes += codes_.clear;
+    std::optional<Place> cursor;
+    if (!codes_.clear.empty()) cursor = Place{0, 0};
+    const std::string blank(WRITABLE_COLUMNS, ' ');
+    for (std::size_t line = 0; line < notice.size(); ++line) {
+        const Place start{static_cast<int>(line), 0};
+        bytes += cursorMotion(codes_, cursor, start, blank);
+        bytes += notice[line];
+        cursor = Place{start.row, static_cast<int>(notice[line].size())};
+    }
+    shownCursor_ = cursor;
+}
+
+void TextScreen::ringBells(std::string& bytes)
+{
+    for (; bells_ > 0; --bells_) bytes += codes_.bell;
 }
 
 void TextScreen::changedAll()
@@ -96,60 +165,18 @@ void TextScreen::changedAll()
     changed_.fill({0, WRITABLE_COLUMNS});
 }
 
-void TextScreen::showNotice()
+void TextScreen::resize(TerminalSize size)
 {
-    noticeDue_ = false;
-    // Within what the terminal has and within the full screen's writable
-    // part: the last column is left alone here as well.
-    const TerminalSize room{std::min(COLS - 1, WRITABLE_COLUMNS), std::min(LINES, WRITABLE_ROWS)};
-    const auto notice = sizeNotice({NEEDED_COLUMNS, NEEDED_ROWS}, {COLS, LINES}, room);
-    werase(stdscr);
-    for (std::size_t line = 0; line < notice.size(); ++line)
-        mvwaddstr(stdscr, static_cast<int>(line), 0, notice[line].c_str());
-    wrefresh(stdscr);
-    fullRedraw_ = true;
-}
-
-void TextScreen::ringBells()
-{
-    if (bells_ == 0) return;
-    std::string bytes;
-    for (; bells_ > 0; --bells_) bytes += bell_;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
-        if (written <= 0) return;  // a terminal that has gone hears no bell
-        at += static_cast<std::size_t>(written);
-    }
-}
-
-void TextScreen::showResized()
-{
-    takeTerminalSize();
-    fullRedraw_ = true;
-    noticeDue_ = true;
+    size_ = size;
+    repaint();
 }
 
 void TextScreen::repaint()
 {
-    // The terminal may have been resized while another program had it:
-    // its signal then went to that program.
-    takeTerminalSize();
-    clearok(curscr, TRUE);
-    cursorMoved_ = true;
-    noticeDue_ = true;
-    update();
-}
-
-// Curses reads no keys here, so it learns of a resize only from us.
-void TextScreen::takeTerminalSize()
-{
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        (size.ws_row != LINES || size.ws_col != COLS)) {
-        resizeterm(size.ws_row, size.ws_col);
-        fullRedraw_ = true;
-        noticeDue_ = true;
-    }
+    fullRedraw_ = true;
+    noticeShown_ = false;
+    shownCursor_.reset();
+    shownVisible_.reset();
 }
 
 std::vector<std::string> TextScreen::rows() const

@@ -1,55 +1,72 @@
 #pragma once
 
-// screen/ owns what is shown: the screen's memory and the cursor (this
-// file), the size notice, what is left on the terminal. It includes nothing
-// of the console outside screen/.
+// screen/ owns what is shown: the screen's memory and its renderer (this
+// file), the cursor's motions, the size notice, what is left on the
+// terminal. It includes nothing of the console outside screen/, and writes
+// nothing itself: it says in bytes what the terminal is to be sent.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The program's 80 x 25 screen of text, kept in a memory of its own: the
-// terminal shows its top-left part. A resize, a suspend or a terminal
-// smaller than 80 x 24 never loses what is on it: it is simply shown again.
-// Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
+#include "console/screen/cursor_motion.h"
+#include "console/screen/screen_codes.h"
+#include "console/screen/size_notice.h"
+
+// The program's 80 x 25 screen of text, kept in a memory of its own, and
+// drawn by the program itself over the terminal's codes: the terminal
+// shows its top-left part. A resize, a suspend or a terminal smaller than
+// 80 x 24 never loses what is on it: it is simply shown again. Nothing is
+// ever written outside rows 1 to 24 and columns 1 to 79.
 //
-// Output costs what changes: drawing only changes the memory, and show()
-// hands curses the characters that changed since it last did, and has it
-// update the terminal; where nothing changed it writes only the bells rung
-// meanwhile, all in one write, and where there are none, nothing. (The
-// bells go in a write of their own just after the screen's: curses offers
-// no way to add bytes to its own.)
+// The renderer keeps a second copy, of what the terminal shows, and the
+// cursor's place there. Output costs what changes: drawing only changes the
+// memory, and show() gives the bytes for the cells that differ from what is
+// shown, with the fewest bytes of motion the terminal offers between them
+// (cursor_motion.h), a row's blank end cleared at once (el) where that is
+// shorter; so a digit typed is one byte. Where nothing changed it gives only
+// the bells rung meanwhile, and where there are none, nothing.
+//
+// | show() after                  | sends                                     |
+// |-------------------------------|-------------------------------------------|
+// | the start, repaint(), a       | sgr0 and clear, then every row that is    |
+// |   resize                      |   not blank; the cursor by its address    |
+// | drawing                       | the cells changed                         |
+// | a cursor moved or hidden      | its motion; civis or cnorm                |
+// | a terminal too small          | clear and the notice of the size needed,  |
+// |                               |   once; all again once it is large enough |
+// | bell()                        | the bell, after the screen's change       |
 class TextScreen {
 public:
     static constexpr int ROWS = 25;
     static constexpr int COLUMNS = 80;
 
-    // `bell`: the bytes that ring the terminal's bell.
-    explicit TextScreen(std::string bell);
+    TextScreen(ScreenCodes codes, TerminalSize size);
 
     void clear();
     // The cursor, 0-based; kept within the screen.
     void moveTo(int row, int column);
     int row() const { return row_; }
     int column() const { return column_; }
+    void setCursorVisible(bool visible) { visible_ = visible; }
     // Writes at the cursor and moves it along; nothing past the writable part.
     void put(char c);
     // Rings the terminal's bell with the next show().
-    void bell() { ++bells_; }
+    void bell();
 
-    // Brings the terminal up to date with the screen, or shows only the
-    // notice of the size needed when the terminal is too small, and rings
-    // the bells.
-    void show();
-    // After a resize: curses told the terminal's new size, and everything
-    // painted again at the next show().
-    void showResized();
-    // Everything again, at once, at the terminal's size, on a terminal whose
-    // screen others may have written over: after a stop, or Ctrl-L, once
-    // the terminal is taken back. At once: until curses draws again, it
-    // counts the terminal as given back.
+    // Appends to `bytes` what brings the terminal up to date with the
+    // screen (or the notice of the size needed, when the terminal is too
+    // small), then the bells.
+    void show(std::string& bytes);
+    // The terminal's size now: everything again at the next show() where
+    // it has changed.
+    void resize(TerminalSize size);
+    // The terminal's screen may show anything (after a stop, or Ctrl-L):
+    // everything again at the next show().
     void repaint();
     bool tooSmall() const;
+    TerminalSize size() const { return size_; }
     // Rows 1 to 24 as text, for what is left on the terminal.
     std::vector<std::string> rows() const;
 
@@ -57,29 +74,38 @@ private:
     // Nothing is ever written outside rows 1 to 24 and columns 1 to 79.
     static constexpr int WRITABLE_ROWS = 24;
     static constexpr int WRITABLE_COLUMNS = 79;
+    // Bells rung while they cannot go out are counted up to one a byte of a
+    // read: what waits is bounded, not a log.
+    static constexpr int MOST_BELLS = 4096;
 
-    // Tells curses the terminal's size where it has changed.
-    void takeTerminalSize();
-    void update();
-    void showNotice();
-    // The bells rung since the last show, in one write.
-    void ringBells();
+    using Row = std::array<char, WRITABLE_COLUMNS>;
 
-    std::string bell_;
-    // What changed on each row since curses was last handed it: the columns
-    // from `first` to before `last`.
+    void showNotice(std::string& bytes);
+    void showRow(int row, std::string& bytes);
+    // The cells of `row` from `first` to before `last` that differ from
+    // what is shown, sent; the cursor follows.
+    void sendCells(int row, int first, int last, std::string& bytes, std::optional<Place>& cursor) const;
+    void moveCursor(Place to, std::string& bytes, std::optional<Place>& cursor) const;
+    void ringBells(std::string& bytes);
+    void changedAll();
+
+    ScreenCodes codes_;
+    TerminalSize size_;
+    std::array<Row, WRITABLE_ROWS> text_;
+    std::array<Row, WRITABLE_ROWS> shown_;  // what the terminal shows
+    // What changed on each row since it was last shown: the columns from
+    // `first` to before `last`.
     struct Changed {
         int first = WRITABLE_COLUMNS;
         int last = 0;
     };
-    void changedAll();
-
-    std::array<std::array<char, WRITABLE_COLUMNS>, WRITABLE_ROWS> text_;
     std::array<Changed, WRITABLE_ROWS> changed_;
     int row_ = 0;
     int column_ = 0;
-    int bells_ = 0;            // rung and not yet sent
-    bool cursorMoved_ = true;  // since the last show
-    bool fullRedraw_ = true;   // the next show paints everything
-    bool noticeDue_ = true;    // too small, the next show paints the notice
+    bool visible_ = true;
+    std::optional<Place> shownCursor_;  // nothing: not known
+    std::optional<bool> shownVisible_;  // nothing: not known
+    int bells_ = 0;
+    bool fullRedraw_ = true;  // the terminal's screen may show anything
+    bool noticeShown_ = false;
 };

@@ -3,14 +3,12 @@
 #include <curses.h>
 #include <term.h>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
-int putToStdout(int c)
+// tigetstr answers (char*)-1 for a name that is no string's.
+bool present(const char* value)
 {
-    return std::putchar(c);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
 std::string* expansionTarget = nullptr;
@@ -22,44 +20,34 @@ int putToExpansion(int c)
 
 }  // namespace
 
-// The capabilities are looked up in the terminal's entry by name here, not
-// through tigetstr, whose first call builds an index of every name (8 KB
-// for a handful of look-ups). The entry holds the standard capabilities in
-// the order of strnames and boolnames, then the extended ones in the order
-// of their names (the booleans', the numbers', then the strings').
 std::string_view capability(const char* name)
 {
     if (cur_term == nullptr) return {};
-    const TERMTYPE& type = cur_term->type;
-    const auto value = [](const char* s) {
-        return s == nullptr || s == reinterpret_cast<const char*>(-1)
-                   ? std::string_view()
-                   : std::string_view(s);  // absent, cancelled
-    };
-    const int standard = type.num_Strings - type.ext_Strings;
-    for (int i = 0; i < standard && strnames[i] != nullptr; ++i)
-        if (std::strcmp(strnames[i], name) == 0) return value(type.Strings[i]);
-    const int names = type.ext_Booleans + type.ext_Numbers;
-    for (int i = 0; i < type.ext_Strings; ++i)
-        if (std::strcmp(type.ext_Names[names + i], name) == 0) return value(type.Strings[standard + i]);
-    return {};
+    const char* value = tigetstr(name);
+    return present(value) ? std::string_view(value) : std::string_view();
 }
 
 bool flag(const char* name)
 {
-    if (cur_term == nullptr) return false;
-    const TERMTYPE& type = cur_term->type;
-    const int standard = type.num_Booleans - type.ext_Booleans;
-    for (int i = 0; i < standard && boolnames[i] != nullptr; ++i)
-        if (std::strcmp(boolnames[i], name) == 0) return type.Booleans[i] == TRUE;
-    for (int i = 0; i < type.ext_Booleans; ++i)
-        if (std::strcmp(type.ext_Names[i], name) == 0) return type.Booleans[standard + i] == TRUE;
-    return false;
+    return cur_term != nullptr && tigetflag(name) > 0;
 }
 
-void send(std::string_view value)
+int number(const char* name)
 {
-    if (!value.empty()) tputs(std::string(value).c_str(), 1, putToStdout);
+    return cur_term != nullptr ? tigetnum(name) : -1;
+}
+
+// The entry keeps the extended names after the standard ones' values: the
+// booleans', the numbers', then the strings'.
+std::vector<std::string_view> extendedStringNames()
+{
+    std::vector<std::string_view> names;
+    if (cur_term == nullptr) return names;
+    const TERMTYPE& type = cur_term->type;
+    const int firstString = type.ext_Booleans + type.ext_Numbers;
+    for (int i = 0; i < type.ext_Strings; ++i)
+        if (const char* name = type.ext_Names[firstString + i]) names.emplace_back(name);
+    return names;
 }
 
 std::string expanded(std::string_view value)
@@ -70,4 +58,11 @@ std::string expanded(std::string_view value)
     tputs(std::string(value).c_str(), 1, putToExpansion);
     expansionTarget = nullptr;
     return bytes;
+}
+
+std::string expanded(const char* name, int first, int second)
+{
+    const std::string_view value = capability(name);
+    if (value.empty()) return {};
+    return expanded(tiparm(value.data(), first, second));
 }

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/terminal/terminal_modes.h"
+
 namespace {
 
 // Room for the handler to run on when the fault is a stack overflow.
@@ -15,7 +17,9 @@ constexpr std::size_t STACK_SIZE = 64 * 1024;
 struct Reset {
     char bytes[256];
     std::size_t length;
-    termios modes;
+    termios userModes;
+    termios programModes;
+    int descriptor;
     struct sigaction before[NSIG];
     volatile std::sig_atomic_t armed;
 };
@@ -29,9 +33,13 @@ extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* contex
 {
     if (reset.armed) {
         reset.armed = 0;
-        const ssize_t written = write(STDOUT_FILENO, reset.bytes, reset.length);
+        const ssize_t written = write(reset.descriptor, reset.bytes, reset.length);
         static_cast<void>(written);
-        tcsetattr(STDIN_FILENO, TCSANOW, &reset.modes);
+        termios found{};
+        const termios modes = tcgetattr(STDIN_FILENO, &found) == 0
+                                  ? mergedUserModes(reset.userModes, reset.programModes, found)
+                                  : reset.userModes;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
     const struct sigaction& before = reset.before[signal];
     sigaction(signal, &before, nullptr);
@@ -77,14 +85,16 @@ CrashReset::~CrashReset()
     sigaltstack(&startStack_, nullptr);
 }
 
-void CrashReset::arm(std::string_view undoBytes, const termios& modes)
+void CrashReset::arm(const GiveBack& giveBack)
 {
     const sigset_t crash = crashSignals();
     sigset_t mask;
     sigprocmask(SIG_BLOCK, &crash, &mask);
-    reset.length = std::min(undoBytes.size(), sizeof reset.bytes);
-    std::memcpy(reset.bytes, undoBytes.data(), reset.length);
-    reset.modes = modes;
+    reset.length = std::min(giveBack.undoBytes.size(), sizeof reset.bytes);
+    std::memcpy(reset.bytes, giveBack.undoBytes.data(), reset.length);
+    reset.userModes = giveBack.userModes;
+    reset.programModes = giveBack.programModes;
+    reset.descriptor = giveBack.descriptor;
     reset.armed = 1;
     sigprocmask(SIG_SETMASK, &mask, nullptr);
 }

@@ -11,10 +11,12 @@
 // | signal                     | what happens                                   |
 // |----------------------------|------------------------------------------------|
 // | SEGV BUS FPE ILL ABRT TRAP | on a stack of its own, with async-signal-safe  |
-// |                            | calls only: the undo bytes written (expanded   |
-// |                            | by tputs beforehand), the user's modes set     |
-// |                            | (tcsetattr); then the signal handed to the     |
-// |                            | action there before (a sanitizer's, or the     |
+// |                            | calls only: the undo bytes written, once and   |
+// |                            | without waiting (expanded by tputs             |
+// |                            | beforehand); the user's modes set (tcsetattr), |
+// |                            | with what was changed from outside merged in   |
+// |                            | (terminal_modes.h); then the signal handed to  |
+// |                            | the action there before (a sanitizer's, or the |
 // |                            | default, which ends the process)               |
 // | any of them ignored at     | stays ignored                                  |
 // |   start                    |                                                |
@@ -33,11 +35,17 @@ public:
     CrashReset(const CrashReset&) = delete;
     CrashReset& operator=(const CrashReset&) = delete;
 
-    // What a crash now gives back: `undoBytes`, and `modes`. Replaced
-    // whole, with the crash signals blocked meanwhile, so that a crash
-    // finds either the old copy or the new one. Kept for a reset installed
-    // later.
-    static void arm(std::string_view undoBytes, const termios& modes);
+    // What a crash now gives back, and where.
+    struct GiveBack {
+        std::string_view undoBytes;
+        termios userModes;
+        termios programModes;  // as set: what differs from them is the user's change
+        int descriptor;        // the terminal's, for the bytes: never blocking where it can be
+    };
+    // Replaced whole, with the crash signals blocked meanwhile, so that a
+    // crash finds either the old copy or the new one. Kept for a reset
+    // installed later.
+    static void arm(const GiveBack& giveBack);
     // A crash from now on gives nothing back: the terminal is the user's.
     static void disarm();
 

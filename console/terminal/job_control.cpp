@@ -5,10 +5,9 @@
 #include "console/terminal/process_group.h"
 #include "console/terminal/signal_policy.h"
 #include "console/terminal/stop_window.h"
-#include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
 
-JobControl::JobControl(TerminalSession& terminal, SignalPolicy& signals)
+JobControl::JobControl(TerminalLoan& terminal, SignalPolicy& signals)
     : terminal_(terminal), signals_(signals)
 {
 }

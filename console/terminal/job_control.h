@@ -4,15 +4,26 @@
 // background), answered in one place with one outcome.
 
 class SignalPolicy;
-class TerminalSession;
+
+// What a stop lends: the terminal, given back for the while and taken back
+// whole after it, each in one call (its owner knows the steps and their
+// order: modes, capabilities, the keys' signal characters, the screen).
+class TerminalLoan {
+public:
+    virtual void lend() = 0;
+    virtual void takeBack() = 0;
+
+protected:
+    ~TerminalLoan() = default;
+};
 
 // How answering job control went.
 enum class StopOutcome {
-    Resumed,       // in the foreground again, the terminal the program's: repaint the screen
+    Resumed,       // in the foreground again, the terminal taken back
     NotStoppable,  // Ctrl-Z where nothing could resume the program: nothing was given
                    // back, the screen is as it was; one refused key
     NotStopped,    // the same, found only when the kernel discarded the stop: the
-                   // terminal is taken back; repaint the screen, and refuse the key
+                   // terminal is taken back; refuse the key
     TerminalGone,  // in the background with no shell to bring it back (orphaned)
     Ended,         // a signal that ends the program came meanwhile
 };
@@ -47,7 +58,7 @@ struct StopResult {
 // continue.
 class JobControl {
 public:
-    JobControl(TerminalSession& terminal, SignalPolicy& signals);
+    JobControl(TerminalLoan& terminal, SignalPolicy& signals);
 
     // Whether there is anything for answer() to do: a stop or a continue
     // asked for, or the program in the background. `justRead`: the program
@@ -64,6 +75,6 @@ private:
     // when no shell can.
     bool waitForTheForeground();
 
-    TerminalSession& terminal_;
+    TerminalLoan& terminal_;
     SignalPolicy& signals_;
 };

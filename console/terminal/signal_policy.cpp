@@ -99,8 +99,6 @@ SignalPolicy::SignalPolicy() : caught_(caughtSignals())
     removeAll(waitMask_, RESIZE_SIGNALS);
     removeAll(waitMask_, JOB_CONTROL_SIGNALS);
     sigaddset(&waitMask_, SIGTTIN);
-    // Before curses starts: it installs its own TSTP and WINCH handlers only
-    // where it finds the default.
     install(JOB_CONTROL_SIGNALS, startActions_, signal_flags::recordJobControl, JOB_CONTROL_SIGNALS);
     install(RESIZE_SIGNALS, startActions_, signal_flags::recordResize);
 }
@@ -110,9 +108,9 @@ SignalPolicy::~SignalPolicy()
     release();
 }
 
-void SignalPolicy::armCrashReset(std::string_view undoBytes, const termios& modes)
+void SignalPolicy::armCrashReset(const CrashReset::GiveBack& giveBack)
 {
-    if (!released_) CrashReset::arm(undoBytes, modes);
+    if (!released_) CrashReset::arm(giveBack);
 }
 
 void SignalPolicy::takeOver()

@@ -51,7 +51,7 @@ class SignalPolicy {
 public:
     // Blocks the caught signals, WINCH, TSTP and CONT at once, remembering
     // the mask and the actions the program was started with, and catches
-    // WINCH, TSTP and CONT before curses can take them. Throws std::logic_error
+    // WINCH, TSTP and CONT. Throws std::logic_error
     // while another SignalPolicy holds the signals: two would share one set
     // of flags and handlers.
     SignalPolicy();
@@ -60,11 +60,11 @@ public:
     SignalPolicy(const SignalPolicy&) = delete;
     SignalPolicy& operator=(const SignalPolicy&) = delete;
 
-    // Takes the signals over once curses has set up its own handlers: the
+    // Takes the signals over once the terminal is the program's: the
     // terminating ones caught, the crash reset installed.
     void takeOver();
     // What the crash reset gives back (crash_reset.h); nothing once released.
-    void armCrashReset(std::string_view undoBytes, const termios& modes);
+    void armCrashReset(const CrashReset::GiveBack& giveBack);
 
     // The mask to sleep with: the start mask less every signal of the
     // table, so that one a parent had blocked still reaches the program.

@@ -2,13 +2,11 @@
 
 #include "console/input/key_table.h"
 
-// The key table of the current terminal (after setupterm or newterm), in
-// this order, so that the later binding of a string stands:
+// The key table of the current terminal (after setupterm), read from its
+// entry, in this order, so that the later binding of a string stands:
 //
 // | from                                        | key                     |
 // |---------------------------------------------|-------------------------|
-// | what keybound reports, where curses has a   | KEY_ENTER Return,       |
-// |   screen (define_key's bindings included)   | KEY_BACKSPACE Backspace |
 // | every key capability, standard or extended  | Other                   |
 // |   (the string capabilities named k...)      |                         |
 // | kent                                        | Return                  |

@@ -14,7 +14,7 @@ termios programModes(const termios& user)
 #ifdef OLCUC
     modes.c_oflag &= ~static_cast<tcflag_t>(OLCUC);
 #endif
-    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     return modes;
 }
@@ -24,4 +24,29 @@ bool sameModes(const termios& a, const termios& b)
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+namespace {
+
+tcflag_t merged(tcflag_t user, tcflag_t program, tcflag_t found)
+{
+    const tcflag_t changed = program ^ found;
+    return (user & ~changed) | (found & changed);
+}
+
+}  // namespace
+
+termios mergedUserModes(const termios& user, const termios& program, const termios& found) noexcept
+{
+    termios modes = user;
+    modes.c_iflag = merged(user.c_iflag, program.c_iflag, found.c_iflag);
+    modes.c_oflag = merged(user.c_oflag, program.c_oflag, found.c_oflag);
+    modes.c_cflag = merged(user.c_cflag, program.c_cflag, found.c_cflag);
+    modes.c_lflag = merged(user.c_lflag, program.c_lflag, found.c_lflag);
+    if (found.c_line != program.c_line) modes.c_line = found.c_line;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (found.c_cc[i] != program.c_cc[i]) modes.c_cc[i] = found.c_cc[i];
+    if (cfgetispeed(&found) != cfgetispeed(&program)) cfsetispeed(&modes, cfgetispeed(&found));
+    if (cfgetospeed(&found) != cfgetospeed(&program)) cfsetospeed(&modes, cfgetospeed(&found));
+    return modes;
 }

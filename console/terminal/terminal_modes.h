@@ -3,8 +3,7 @@
 #include <termios.h>
 
 // The program's terminal modes, made from the user's by one recipe: every
-// byte the program's, read as the terminal sent it, and reads that never
-// wait. What the recipe does not name stays as the user set it (the line's
+// byte the program's, read as the terminal sent it. What the recipe does not name stays as the user set it (the line's
 // speed, parity and size, the other output bits).
 //
 // | bits                                    | off, because                         |
@@ -25,14 +24,31 @@
 // | BRKINT                                  | a break sends no SIGINT behind the   |
 // |                                         |   program's back                     |
 // | IUCLC                                   | capitals stay capitals               |
-// | ONLCR                                   | a line feed only moves down, as      |
-// |                                         |   curses counts on                   |
-// | OCRNL OLCUC                             | what curses writes reaches the       |
+// | ONLCR                                   | a line feed only moves down, as the  |
+// |                                         |   screen's cursor motions count on   |
+// | OCRNL OLCUC                             | what the program writes reaches the  |
 // |                                         |   terminal as written: a carriage    |
 // |                                         |   return, a sequence's letters       |
-// | VMIN 0, VTIME 0                         | a read returns at once with what is  |
-// |                                         |   waiting (ppoll does the waiting)   |
+//
+// | set                                     | because                              |
+// |-----------------------------------------|--------------------------------------|
+// | VMIN 1, VTIME 0                         | a read takes what has come; a        |
+// |                                         |   program killed outright leaves a   |
+// |                                         |   terminal whose reads still wait    |
+// |                                         |   (VMIN 0 reads end-of-input at      |
+// |                                         |   once: a shell there would exit).   |
+// |                                         |   The program's own reads never wait |
+// |                                         |   (terminal_descriptor.h)            |
 termios programModes(const termios& user);
+
+// The user's modes with the user's changes merged in: `found` is what the
+// terminal has where the program had set `program` and lent nothing, so
+// each way `found` differs from `program` is a change made meanwhile (a
+// stty from outside), carried into `user`: each flag bit, each control
+// character, the line discipline, each speed. What `found` shares with
+// `program` is never taken for the user's. Async-signal-safe: the crash
+// reset merges in its handler.
+termios mergedUserModes(const termios& user, const termios& program, const termios& found) noexcept;
 
 // Two sets of modes are the same, field by field.
 bool sameModes(const termios& a, const termios& b);

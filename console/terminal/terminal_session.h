@@ -1,68 +1,73 @@
 #pragma once
 
 // terminal/ owns the terminal: its modes, its capabilities, every change the
-// program makes to it with its undo, giving it back, the crash reset, job
-// control, the signals and the hand-over. It includes input/ (what is parsed
-// with the terminal's keys) and screen/ (what is left on it).
+// program makes to it with its undo, the one writer of its bytes, giving it
+// back, the crash reset, job control, the signals and the hand-over. It
+// includes input/ (what is parsed with the terminal's keys) and screen/
+// (what is drawn and left on it).
 
 #include <termios.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/input/input_parser.h"
-#include "console/terminal/signal_policy.h"
+#include "console/screen/screen_codes.h"
+#include "console/screen/size_notice.h"
+#include "console/terminal/terminal_descriptor.h"
+#include "console/terminal/terminal_output.h"
 
-struct screen;  // curses' SCREEN
+class SignalPolicy;
 
 // The one owner of the terminal. Constructing it checks the terminal and
 // its type and takes the terminal over (or throws a std::runtime_error that
 // says why it cannot); every change it makes to the terminal is registered
-// with its undo in the statement that makes it. Giving the terminal back
-// undoes them, the last first; a stop (job_control.h) lends it and takes
-// it back; the crash reset is computed from the same list.
+// with its undo in the statement that makes it. No library holds any part
+// of the terminal's state: terminfo gives the capabilities, the program
+// keeps its own copies of the modes and draws its own screen.
 //
-// | change                               | made by                | undone by              |
-// |--------------------------------------|------------------------|------------------------|
-// | the terminal's modes: raw (every     | newterm, raw, noecho,  | endwin, which puts the |
-// |   byte the program's: no signal      | nonl; VMIN and VTIME 0 | modes found back       |
-// |   characters, no flow control), no   |                        |                        |
-// |   echo, Return as 13, reads that     |                        |                        |
-// |   never wait                         |                        |                        |
-// | the program's screen (smcup)         | newterm                | endwin; rmcup          |
-// | keypad transmit (smkx)               | the program            | rmkx                   |
-// | the cursor's visibility (civis)      | curs_set               | endwin, then cnorm     |
-// | attributes                           | curses                 | endwin, then sgr0      |
-// | bracketed paste (BE)                 | the program, while its | BD                     |
-// |                                      | screen is shown        |                        |
+// | change                               | made by              | undone by             |
+// |--------------------------------------|----------------------|-----------------------|
+// | the program's screen, where the      | smcup                | rmcup                 |
+// |   entry has one                      |                      |                       |
+// | the terminal's modes: the program's  | tcsetattr            | the user's modes,     |
+// |   recipe (terminal_modes.h)          |                      |   changes from        |
+// |                                      |                      |   outside merged in   |
+// | the cursor's visibility              | the screen (civis)   | cnorm                 |
+// | attributes                           | the screen (sgr0)    | sgr0                  |
+// | bracketed paste, where the terminal  | BE                   | BD                    |
+// |   has it (bracketed_paste.h)         |                      |                       |
+// | keypad transmit                      | smkx                 | rmkx                  |
 //
-// "endwin; X": in the foreground endwin undoes it, and X is what the crash
-// reset and a give-back from the background send instead. "endwin, then X":
-// X is sent after endwin too, since another program may have changed it
-// without curses knowing. Curses makes its own changes again at the next
-// refresh once the terminal is taken back.
-//
-// Everything the program writes to the terminal outside curses, each
-// capability sent through tputs (vt100's padding, "$<2>", is never text):
+// Giving the terminal back sends the undos' bytes, the last change first
+// (rmkx BD sgr0 cnorm rmcup), then sets the user's modes, so that no output
+// mode of the user's (OLCUC) changes a sequence's letters; nothing of it
+// waits for the output to drain: what the terminal does not take at once is
+// dropped (terminal_output.h). Every capability goes out expanded by tputs
+// (vt100's padding, "$<2>", is never text).
 //
 // | when                         | what                                            |
 // |------------------------------|-------------------------------------------------|
-// | taking the terminal          | BE, where the terminal has bracketed paste;     |
-// |                              | smkx                                            |
-// | leaving, in the foreground   | rmkx, BD; after endwin: sgr0, cnorm; then the   |
-// |                              | screen as plain text, or cup to the row below   |
-// |                              | it (screen_left_behind.h)                       |
-// | lending for a stop, Ctrl-L   | the same undos, and BE and smkx again once      |
-// |                              | taken back                                      |
-// | ending in the background     | rmkx BD sgr0 cnorm rmcup, SIGTTOU held off; the |
+// | leaving, in the foreground   | typed-ahead input discarded; the undos; then   |
+// |                              | the screen as plain text, or cup to the row     |
+// |                              | below it (screen_left_behind.h)                 |
+// | lending for a stop           | the same undos, the table not left              |
+// | taking back after a stop     | the modes found are the user's; the changes     |
+// |                              | made again                                      |
+// | taking back where nothing    | the modes found differ from the program's only  |
+// |   was lent (Ctrl-L, a        | by the user's changes, merged one by one; the   |
+// |   continue after a stop from | program's modes set straight from them (never   |
+// |   outside)                   | a moment of echo or a line held); the undos'    |
+// |                              | bytes and the changes' again, which puts right  |
+// |                              | what another program changed                    |
+// | ending in the background     | the undos' bytes, SIGTTOU held off; the         |
 // |                              | terminal's modes are the shell's and stay so    |
 // | a crash signal               | the same bytes, expanded by tputs at set-up,    |
-// |                              | then the modes found (tcsetattr)                |
+// |                              | then the user's modes (crash_reset.h)           |
 class TerminalSession {
 public:
-    TerminalSession();
+    explicit TerminalSession(SignalPolicy& signals);
     // Gives the terminal back if that has not been done; never throws.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -73,74 +78,64 @@ public:
     // suspend characters as the modes found name them, the escape delay,
     // the locale's characters.
     InputParser takeInputParser();
-    SignalPolicy& signals() { return signals_; }
+    // Where the terminal's bytes are read.
+    int inputDescriptor() const { return descriptor_.input(); }
+    // Where every byte for the terminal goes.
+    TerminalOutput& output() { return output_; }
+    // The codes the screen is drawn with.
+    ScreenCodes screenCodes() const;
+    // The terminal's size now (terminal_size.h).
+    TerminalSize size() const;
 
     // Whether a table can be left on the terminal when it is given back:
     // it is there and the program's own.
     bool canLeaveTable() const;
-    // Gives the terminal back for good: every change undone, the last
-    // first; typed-ahead input discarded; then, in the foreground, `rows`
-    // left on it as screen_left_behind.h says. Idempotent; never throws.
+    // Gives the terminal back for good: typed-ahead input discarded; every
+    // change undone; then, in the foreground, `rows` left on it as
+    // screen_left_behind.h says. Idempotent; never throws.
     void giveBack(const std::vector<std::string>& rows, bool tooSmall) noexcept;
 
-    // For a stop: every change undone, the last first, as in giveBack(),
-    // for a while; what was typed ahead for the program discarded.
+    // For a stop: every change undone, as in giveBack(), for a while; what
+    // was typed ahead for the program discarded.
     void lend();
-    // After a stop, or for Ctrl-L: every change made again, undone first
-    // where it was not lent, which puts right whatever another program
-    // changed; the screen is then to be repainted at once (which ends
-    // curses' own given-back state). The terminal's modes as
-    // found are the user's from now on where it was lent, or where they
-    // are no longer the program's: a stty made meanwhile is kept.
+    // After a stop, or for Ctrl-L: every change made again, the modes as
+    // the table above says. The screen is its caller's to repaint.
     void takeBack();
     // The user's interrupt, quit and suspend characters, as the user's
     // modes last found name them.
     TerminalCharacters terminalCharacters() const;
-    // The bytes of the terminal's bell (bel), or of its visible bell
-    // (flash) where it has none.
-    std::string bellOfTerminal() const;
     // The terminal has gone away: nothing more is written to it.
-    void terminalLost() { gone_ = true; }
+    void terminalLost();
 
 private:
-    enum class UndoneBy { Endwin, EndwinThenCapability, Capability };
     struct Change {
         const char* what;
-        std::string undo;  // the capability's string that undoes it, or empty
-        UndoneBy undoneBy;
+        std::string undo;  // the bytes that undo it, or none
         std::string redo;  // the program's own: made again when the terminal is taken back
     };
     void setUp(const std::string& term);
-    // Registers a change just made, and what the crash reset now undoes.
-    void made(Change change);
-    void undoAll();
-    void redoAll();
+    // Makes a change (its bytes to the terminal) and registers it.
+    void make(Change change);
+    void armCrashReset();
     void giveBackFromTheBackground() noexcept;
+    // The undos' bytes, then the user's modes.
+    void undoAll() noexcept;
     void setProgramModes();
+    // The user's modes with what was changed from outside merged in.
+    void readUserChanges() noexcept;
 
-    SignalPolicy signals_;  // first: blocks at once, and gives everything back last
-    // Curses writes the real size into these; a program started next gets
-    // them as they were.
-    class ExportedVariable {
-    public:
-        explicit ExportedVariable(const char* name);
-        void restore() const noexcept;
-
-    private:
-        const char* name_;
-        std::optional<std::string> value_;
-    };
-    ExportedVariable exportedLines_{"LINES"};
-    ExportedVariable exportedColumns_{"COLUMNS"};
-    termios userModes_{};     // the terminal's modes as last found where the program took it
-    termios programModes_{};  // the program's, made from them (terminal_modes.h)
-    screen* screen_ = nullptr;
+    SignalPolicy& signals_;
+    TerminalDescriptor descriptor_;
+    TerminalOutput output_{descriptor_.output(), descriptor_.own()};
+    termios userModes_{};     // the terminal's modes as the user last set them
+    termios programModes_{};  // the program's, made from them (terminal_modes.h), as set
     std::vector<Change> changes_;
-    // Every undo capability as tputs expands it, the last change first:
-    // the crash reset, and what a give-back from the background sends.
+    // Every undo's bytes, the last change first: the crash reset, and what
+    // a give-back sends.
     std::string undoBytes_;
     std::optional<InputParser> parser_;  // until taken
     bool alternateScreen_ = false;       // smcup/rmcup: the program's screen goes when it leaves
+    bool modesSet_ = false;              // the program's modes are on the terminal
     bool lent_ = false;                  // for a stop: every change undone until it is taken back
     bool gone_ = false;
     bool givenBack_ = false;

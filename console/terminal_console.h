@@ -4,16 +4,16 @@
 
 #include "console/console.h"
 
-// The console on the user's terminal through curses: the terminal's owner,
+// The console on the user's terminal: the signals, the terminal's owner,
 // the screen and the key source, composed. Constructing it takes over the
 // terminal (or throws a std::runtime_error that says why it cannot);
 // destroying it gives the terminal back as it was, the table left on it.
-class CursesConsole final : public Console {
+class TerminalConsole final : public Console {
 public:
-    CursesConsole();
-    ~CursesConsole() override;
-    CursesConsole(const CursesConsole&) = delete;
-    CursesConsole& operator=(const CursesConsole&) = delete;
+    TerminalConsole();
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
 
     void clearScreen() override;
     void locate(std::optional<int> row, std::optional<int> column,

@@ -1,6 +1,4 @@
-#include "console/curses_console.h"
-
-#include <curses.h>
+#include "console/terminal_console.h"
 
 #include <cstdlib>
 
@@ -8,16 +6,16 @@
 #include "console/entry/number_entry.h"
 #include "console/input/key_source.h"
 #include "console/screen/text_screen.h"
-#include "console/terminal/job_control.h"
+#include "console/terminal/signal_policy.h"
 #include "console/terminal/start_program.h"
 #include "console/terminal/terminal_session.h"
 
-struct CursesConsole::Parts {
-    TerminalSession session;  // first: the terminal is taken before anything is drawn, given back last
-    TextScreen screen{session.bellOfTerminal()};
-    JobControl jobs{session, session.signals()};
-    KeySource keys{session.takeInputParser()};
-    ConsoleLoop loop{session, screen, jobs, keys};
+struct TerminalConsole::Parts {
+    SignalPolicy signals;     // first: held from the start, given back last
+    TerminalSession session{signals};  // the terminal is taken before anything is drawn
+    TextScreen screen{session.screenCodes(), session.size()};
+    KeySource keys{session.takeInputParser(), session.inputDescriptor()};
+    ConsoleLoop loop{session, signals, screen, keys};
 
     // Gives the terminal back, the table left on it.
     void leave() noexcept
@@ -32,39 +30,39 @@ struct CursesConsole::Parts {
     }
 };
 
-CursesConsole::CursesConsole() : parts_(std::make_unique<Parts>()) {}
+TerminalConsole::TerminalConsole() : parts_(std::make_unique<Parts>()) {}
 
-CursesConsole::~CursesConsole()
+TerminalConsole::~TerminalConsole()
 {
     parts_->leave();
 }
 
-void CursesConsole::clearScreen()
+void TerminalConsole::clearScreen()
 {
     parts_->screen.clear();
 }
 
-void CursesConsole::locate(std::optional<int> row, std::optional<int> column,
+void TerminalConsole::locate(std::optional<int> row, std::optional<int> column,
                            std::optional<bool> cursorVisible)
 {
     TextScreen& screen = parts_->screen;
     screen.moveTo(row ? *row - 1 : screen.row(), column ? *column - 1 : screen.column());
-    if (cursorVisible) curs_set(*cursorVisible ? 1 : 0);  // a terminal that cannot hide it keeps it
+    if (cursorVisible) screen.setCursorVisible(*cursorVisible);  // a terminal that cannot hide it keeps it
 }
 
-void CursesConsole::printText(std::string_view text, bool lineEnd)
+void TerminalConsole::printText(std::string_view text, bool lineEnd)
 {
     TextScreen& screen = parts_->screen;
     for (const char c : text) screen.put(c);
     if (lineEnd) screen.moveTo(screen.row() + 1, 0);
 }
 
-void CursesConsole::tabTo(int column)
+void TerminalConsole::tabTo(int column)
 {
     parts_->screen.moveTo(parts_->screen.row(), column - 1);
 }
 
-double CursesConsole::readNumber(int room)
+double TerminalConsole::readNumber(int room)
 {
     TextScreen& screen = parts_->screen;
     const int row = screen.row();
@@ -98,17 +96,17 @@ double CursesConsole::readNumber(int room)
     }
 }
 
-Key CursesConsole::waitKey()
+Key TerminalConsole::waitKey()
 {
     return parts_->loop.waitKey();
 }
 
-void CursesConsole::beep()
+void TerminalConsole::beep()
 {
     parts_->screen.bell();
 }
 
-void CursesConsole::startProgram(std::string_view name)
+void TerminalConsole::startProgram(std::string_view name)
 {
     const char* path = std::getenv("PATH");
     const auto candidates = programCandidates(name, ownDirectory(), path != nullptr ? path : "");
