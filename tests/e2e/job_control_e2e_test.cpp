@@ -837,7 +837,7 @@ TEST_P(JobControl, TwoStopsInQuickSuccessionAreOne)
         TempDirectory dir;
         const std::string mark = dir.path() + "/window";
         ASSERT_TRUE(startShell(BASH));
-        ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_ENDWIN_DELAY_MS=300", mark)));
+        ASSERT_TRUE(startWeirs(withRaceWindow("WEIRS_GIVE_BACK_DELAY_MS=300", mark)));
         ASSERT_TRUE(t->waitForIdle(5000ms, weirs));
         t->sendBytes("\x1a");
         ASSERT_TRUE(t->waitUntil([&] { return std::filesystem::exists(mark); })) << "never gave the terminal back";
@@ -870,7 +870,7 @@ TEST_P(JobControl, TheLaterOfAStopAndAContinueCounts)
         bool endStop;  // a last stop after them
     };
     const Case cases[] = {
-        {"a continue just after Ctrl-Z", "WEIRS_ENDWIN_DELAY_MS=300", true, 0, false},
+        {"a continue just after Ctrl-Z", "WEIRS_GIVE_BACK_DELAY_MS=300", true, 0, false},
         {"a storm ending with a continue", "WEIRS_PPOLL_DELAY_MS=300", false, 50, false},
         {"a storm ending with a stop", "WEIRS_PPOLL_DELAY_MS=300", false, 50, true},
     };
@@ -973,14 +973,14 @@ TEST_P(JobControl, AResizeWhileStoppedIsSeenAtFg)
 // wrapper script, `sh -c`), Ctrl-Z stops the whole job, the sh with it; the
 // program gives the terminal back before the job counts as stopped, so the
 // shell's report and prompt are on the shell's own screen, and one fg
-// brings the program back. The preloaded library sleeps before endwin as
+// brings the program back. The preloaded library sleeps before the modes are given back as
 // the terminal is given back: a sh stopped by the same Ctrl-Z at once lets
 // the shell take the terminal meanwhile.
 TEST_P(JobControl, CtrlZUnderAShellWithoutJobControlGivesTheTerminalBackFirst)
 {
     ASSERT_TRUE(startShell(BASH));
     ASSERT_TRUE(startWeirs("sh -c 'LD_PRELOAD=" RACE_WINDOWS_LIBRARY
-                           " WEIRS_ENDWIN_DELAY_MS=300 ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\";"
+                           " WEIRS_GIVE_BACK_DELAY_MS=300 ASAN_OPTIONS=verify_asan_link_order=0 \"$WEIRS\";"
                            " echo status $?'"));
     ASSERT_TRUE(suspend());
     EXPECT_TRUE(t->waitForText("Stopped", ANSWER))

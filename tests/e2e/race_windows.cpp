@@ -1,15 +1,15 @@
 // Preloaded into the program by the race and crash tests. It widens the
 // windows in which a signal could be lost, by sleeping before the key
-// wait's ppoll, before curses' endwin as the terminal is given back, before
+// wait's ppoll, before the terminal's modes are given back, before
 // the execv that starts the menu program, before the program sets the
 // terminal's modes from the background (which stops it by SIGTTOU until
-// fg), and before each read of the terminal (standard input) once the key
+// fg), and before each read of the terminal once the key
 // wait has woken; it makes the key wait overflow the stack; it stands in
 // for a crash handler that was there before the program's; it starts the
 // program with SIGTTOU blocked, as a parent's mask may; and it hides the
 // program's parent, as a process table that cannot be read does. Set in
 // the environment:
-//   WEIRS_PPOLL_DELAY_MS, WEIRS_ENDWIN_DELAY_MS, WEIRS_EXECV_DELAY_MS,
+//   WEIRS_PPOLL_DELAY_MS, WEIRS_GIVE_BACK_DELAY_MS, WEIRS_EXECV_DELAY_MS,
 //   WEIRS_TTOU_DELAY_MS, WEIRS_READ_DELAY_MS: the delays;
 //   WEIRS_WINDOW_MARK: a file created each time a window opens;
 //   WEIRS_OVERFLOW_IN_PPOLL: ppoll recurses until the stack is gone;
@@ -109,16 +109,9 @@ extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const s
     return real(fds, count, timeout, mask);
 }
 
-extern "C" int endwin()
-{
-    openWindow("WEIRS_ENDWIN_DELAY_MS");
-    static const auto real = next<int (*)()>("endwin");
-    return real();
-}
-
 extern "C" ssize_t read(int fd, void* buffer, size_t count)
 {
-    if (fd == STDIN_FILENO) openWindow("WEIRS_READ_DELAY_MS");
+    if (isatty(fd)) openWindow("WEIRS_READ_DELAY_MS");
     static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
     return real(fd, buffer, count);
 }
@@ -127,6 +120,8 @@ extern "C" int tcsetattr(int fd, int when, const termios* modes)
 {
     const pid_t foreground = tcgetpgrp(fd);
     if (foreground > 0 && foreground != getpgrp()) openWindow("WEIRS_TTOU_DELAY_MS");
+    // The program's own modes never echo: modes that do are the user's, given back.
+    if ((modes->c_lflag & ECHO) != 0) openWindow("WEIRS_GIVE_BACK_DELAY_MS");
     static const auto real = next<int (*)(int, int, const termios*)>("tcsetattr");
     return real(fd, when, modes);
 }

@@ -400,7 +400,7 @@ TEST(Races, AnInterruptThatDiscardsTheKeyBeingReadStillEndsTheProgram)
 // to the menu program, ends the program instead of vanishing.
 TEST(Races, ASignalOnTheWayToTheMenuProgramEndsTheProgram)
 {
-    for (const char* window : {"WEIRS_ENDWIN_DELAY_MS", "WEIRS_EXECV_DELAY_MS"}) {
+    for (const char* window : {"WEIRS_GIVE_BACK_DELAY_MS", "WEIRS_EXECV_DELAY_MS"}) {
         SCOPED_TRACE(window);
         TempDirectory dir;
         const std::string mark = dir.path() + "/window";
