@@ -85,9 +85,14 @@ ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::s
                                        nullptr};
             execv(shell.c_str(), shellArgv);
         }
-        // ENOENT and ENOTDIR say something is missing, the file or its interpreter.
+        // ENOENT and ENOTDIR say something is missing, the file or its
+        // interpreter; EACCES, that the file may not be run or that a
+        // directory on the way to it may not be searched. A file that cannot
+        // be looked at is not here: a shell too passes over a directory of
+        // PATH it may not search.
         struct stat file {};
-        if ((error == ENOENT || error == ENOTDIR) && stat(candidate.c_str(), &file) != 0)
+        if ((error == ENOENT || error == ENOTDIR || error == EACCES) && stat(candidate.c_str(), &file) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
             continue;  // not here: look further
         // Found but not runnable: keep the first reason, and look further as a shell would.
         if (!first) first.emplace(program, cannotRun(candidate, error), 126);

@@ -33,6 +33,7 @@ std::string ownDirectory();
 // `name` with no arguments, as a shell would: a file that is not in an
 // executable format runs under `shell`. Returns only when none could be,
 // with the first found candidate's reason, naming it (126), or 127 when no
-// candidate exists. The shell can be named so that its absence can be tried.
+// candidate exists; one in a directory that may not be searched does not.
+// The shell can be named so that its absence can be tried.
 ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
                                  const std::string& shell = "/bin/sh");

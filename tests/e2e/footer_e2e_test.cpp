@@ -141,11 +141,8 @@ TEST(MenuProgram, NothingTypedAheadOutlivesTheProgram)
         SCOPED_TRACE(c.name);
         TempDirectory suite;
         if (c.menuPresent) suite.writeScript("TOSKAV", reader);
-        PtyTerminal::Options options = withSuiteOnPath(suite.path());
-        options.program = "/bin/sh";
-        options.arguments = {"-c", "\"$WEIRS\"; " + (c.menuPresent ? std::string("exit 9") : reader)};
-        options.environment.emplace_back("WEIRS", WEIRS_PROGRAM);
-        PtyTerminal t(options);
+        PtyTerminal t(underShC("\"$WEIRS\"; " + (c.menuPresent ? std::string("exit 9") : reader),
+                               withSuiteOnPath(suite.path())));
         ASSERT_TRUE(tableReady(t));
         t.type("\r\r");
         ASSERT_TRUE(footerReady(t));

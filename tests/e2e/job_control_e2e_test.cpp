@@ -677,11 +677,7 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyTerminal::Options options = optionsFor(GetParam());
-        if (c.program != nullptr) {
-            options.program = "/bin/sh";
-            options.arguments = {"-c", c.program};
-            options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-        }
+        if (c.program != nullptr) options = underShC(c.program, options);
         ASSERT_TRUE(startedWithoutAShell(options));
         const int bells = t->bells();
         const std::size_t from = t->output().size();
@@ -714,12 +710,10 @@ TEST_P(JobControl, CtrlZWhereNothingCanResumeItIsARefusedKey)
 // numeric keypad types, and the table is as it was.
 TEST_P(JobControl, ADiscardedStopTakesTheTerminalBackWhole)
 {
-    PtyTerminal::Options options = optionsFor(GetParam());
-    options.program = "/bin/sh";
-    options.arguments = {"-c", "LD_PRELOAD='" RACE_WINDOWS_LIBRARY
-                               "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
-                               "\"$WEIRS\"; echo status $?"};
-    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
+    PtyTerminal::Options options = underShC("LD_PRELOAD='" RACE_WINDOWS_LIBRARY
+                                            "' WEIRS_NO_PARENT=1 ASAN_OPTIONS=verify_asan_link_order=0 "
+                                            "\"$WEIRS\"; echo status $?",
+                                            optionsFor(GetParam()));
     ASSERT_TRUE(startedWithoutAShell(options));
     const int bells = t->bells();
     const std::size_t from = t->output().size();

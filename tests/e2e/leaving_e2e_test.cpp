@@ -149,11 +149,7 @@ TEST(LeavingTypedAhead, KeysNotReadAreDiscarded)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
-        PtyTerminal::Options options;
-        options.program = "/bin/sh";
-        options.arguments = {"-c", "\"$WEIRS\"; read line; echo \"got [$line]\""};
-        options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-        PtyTerminal t(options);
+        PtyTerminal t(underShC("\"$WEIRS\"; read line; echo \"got [$line]\""));
         ASSERT_TRUE(oneRowAndAnEntry(t));
         const auto weirs = processesNamed("weirs", t.pid());
         ASSERT_EQ(weirs.size(), 1u);

@@ -1,9 +1,11 @@
 // A menu program that is there but cannot be started: the message names
 // the file and why, the status is 126, and nothing in the message can
-// drive the terminal.
+// drive the terminal. One in a directory that may not be searched is not
+// there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "testing/pty_terminal.h"
+#include "testing/run_command.h"
 #include "weirs_screen.h"
 
 namespace {
@@ -99,6 +102,39 @@ TEST(MenuProgram, ControlBytesInItsPathAreNotWrittenRaw)
     // The message's rows, and the one the cursor went on to.
     for (int r = static_cast<int>(start / 80) + 1; r <= 25; ++r)
         EXPECT_TRUE(t.plainRow(r)) << "row " << r << t.screen();
+}
+
+// A directory on PATH that the user may not search is passed over, as a
+// shell passes it over: with no menu program beyond it, there is none, and
+// the message says so. Root searches any directory, so under root weirs
+// runs as an unprivileged user, from a copy that user can reach wherever
+// the build is.
+TEST(MenuProgram, ADirectoryOnPathThatMayNotBeSearchedIsPassedOver)
+{
+    const bool root = geteuid() == 0;
+    const std::string setpriv = findOnPath("setpriv");
+    if (root && setpriv.empty()) GTEST_SKIP() << "no setpriv on this machine";
+    TempDirectory suite;
+    ASSERT_EQ(chmod(suite.path().c_str(), 0755), 0);
+    const std::string shut = suite.path() + "/shut";
+    std::filesystem::create_directory(shut);
+    std::ofstream(shut + "/TOSKAV") << "#!/bin/sh\necho menu running\nsleep 5\n";
+    ASSERT_EQ(chmod((shut + "/TOSKAV").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0), 0);
+    const std::string weirs = suite.path() + "/bin/weirs";
+    std::filesystem::create_directory(suite.path() + "/bin");
+    std::filesystem::copy_file(WEIRS_PROGRAM, weirs);
+    PtyTerminal::Options options = weirs_screen::withSuiteOnPath(shut);
+    options.program = root ? setpriv : weirs;
+    if (root) options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", weirs};
+    PtyTerminal t(options);
+    const auto status = leaveForTheMenuProgram(t);
+    chmod(shut.c_str(), 0755);  // for a user who is not root to remove it
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 127);
+    EXPECT_NE(allRows(t).find("weirs: cannot start the menu program TOSKAV: No such file or directory"),
+              std::string::npos)
+        << t.screen();
 }
 
 }  // namespace

@@ -248,11 +248,7 @@ TEST(SignalsFromTheTerminal, TheInterruptCharacterIsTheOneTheModesName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stty);
-        PtyTerminal::Options options;
-        options.program = "/bin/sh";
-        options.arguments = {"-c", std::string(c.stty) + " && exec \"$WEIRS\""};
-        options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-        PtyTerminal t(options);
+        PtyTerminal t(underShC(std::string(c.stty) + " && exec \"$WEIRS\""));
         ASSERT_TRUE(tableReady(t));
         WaitBudget answers(5s, ANSWER);
         for (const char key : c.refused) t.sendBytes(std::string(1, key));

@@ -357,11 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Under, UserModes, ::testing::ValuesIn(interactive_shell
 // weirs started by a shell that set the modes first (`stty ... && exec`).
 PtyTerminal::Options startedAfter(const std::string& stty)
 {
-    PtyTerminal::Options options;
-    options.program = "/bin/sh";
-    options.arguments = {"-c", stty + " && exec \"$WEIRS\""};
-    options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-    return options;
+    return underShC(stty + " && exec \"$WEIRS\"");
 }
 
 // Under `stty istrip` the terminal would clear each byte's eighth bit: a

@@ -68,6 +68,17 @@ inline PtyTerminal::Options withSuiteOnPath(const std::string& directory)
     return options;
 }
 
+// Options that start the program under `sh -c`, as a script or a
+// multiplexer starts it: `commandLine` names the program as "$WEIRS";
+// `options` say the rest (the environment, the terminal type and size).
+inline PtyTerminal::Options underShC(const std::string& commandLine, PtyTerminal::Options options = {})
+{
+    options.program = "/bin/sh";
+    options.arguments = {"-c", commandLine};
+    options.environment.insert(options.environment.begin(), {"WEIRS", WEIRS_PROGRAM});
+    return options;
+}
+
 // Waits for the table screen to be complete, the cursor on the first
 // entry, all within `deadline`.
 inline ::testing::AssertionResult tableReady(PtyTerminal& t,

@@ -34,10 +34,9 @@ TEST(WrongPlace, NotOnATerminal)
         SCOPED_TRACE(c.name);
         TempDirectory dir;
         const std::string out = dir.path() + "/out";
-        PtyTerminal::Options options;
-        options.program = "/bin/sh";
-        options.arguments = {"-c", std::string("exec \"$WEIRS\" ") + c.redirection + "; echo never"};
-        options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OUT", out}};
+        PtyTerminal::Options options =
+            underShC(std::string("exec \"$WEIRS\" ") + c.redirection + "; echo never");
+        options.environment.emplace_back("OUT", out);
         PtyTerminal t(options);
         const auto status = t.waitForExit();
         ASSERT_TRUE(status) << t.screen();
@@ -77,10 +76,8 @@ TEST(WrongPlace, UnusableTerminalType)
 TEST(WrongPlace, ATerminalTypeWithAC1ByteIsShownSafely)
 {
     TempDirectory dir;
-    PtyTerminal::Options options;
-    options.program = "/bin/sh";
-    options.arguments = {"-c", "exec \"$WEIRS\" 2>\"$ERRORS\""};
-    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"ERRORS", dir.path() + "/errors"}};
+    PtyTerminal::Options options = underShC("exec \"$WEIRS\" 2>\"$ERRORS\"");
+    options.environment.emplace_back("ERRORS", dir.path() + "/errors");
     options.term =
         "xterm\x9b"
         "2J";
@@ -96,10 +93,8 @@ TEST(WrongPlace, InputAndOutputOnTwoTerminals)
     int slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     const std::string other = ttyname(slave);
-    PtyTerminal::Options options;
-    options.program = "/bin/sh";
-    options.arguments = {"-c", "exec \"$WEIRS\" < \"$OTHER\""};
-    options.environment = {{"WEIRS", WEIRS_PROGRAM}, {"OTHER", other}};
+    PtyTerminal::Options options = underShC("exec \"$WEIRS\" < \"$OTHER\"");
+    options.environment.emplace_back("OTHER", other);
     PtyTerminal t(options);
     const auto status = t.waitForExit();
     close(slave);
@@ -117,11 +112,7 @@ TEST(WrongPlace, InputThroughDevTtyIsTheSameTerminal)
     WaitBudget answers(5s, ANSWER);
     for (const char* redirection : {"< /dev/tty", "> /dev/tty", "< /dev/tty > /dev/tty"}) {
         SCOPED_TRACE(redirection);
-        PtyTerminal::Options options;
-        options.program = "/bin/sh";
-        options.arguments = {"-c", std::string("exec \"$WEIRS\" ") + redirection};
-        options.environment = {{"WEIRS", WEIRS_PROGRAM}};
-        PtyTerminal t(options);
+        PtyTerminal t(underShC(std::string("exec \"$WEIRS\" ") + redirection));
         ASSERT_TRUE(tableReady(t));
         t.sendBytes("\x03");
         const auto status = t.waitForExit(answers.next());

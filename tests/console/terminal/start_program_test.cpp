@@ -1,5 +1,6 @@
 #include "console/terminal/start_program.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/terminal/printable.h"
 
@@ -41,13 +44,20 @@ struct Outcome {
     std::string reason;
 };
 
-Outcome startIn(const std::vector<std::string>& candidates, const std::string& shell)
+// The child is `user`, when named, in that user's group and no other.
+Outcome startIn(const std::vector<std::string>& candidates, const std::string& shell,
+                std::optional<uid_t> user = std::nullopt)
 {
     int fds[2];
     if (pipe(fds) != 0) return {-1, "pipe"};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0)) {
+            const std::string reason = "cannot become user " + std::to_string(*user);
+            const ssize_t written = write(fds[1], reason.data(), reason.size());
+            _exit(written < 0 ? 1 : 2);
+        }
         const ProgramNotStarted failure = replaceProcess("M", candidates, shell);
         const std::string reason = failure.what();
         const ssize_t written = write(fds[1], reason.data(), reason.size());
@@ -147,6 +157,71 @@ TEST(ReplaceProcess, StartsAsAShellWouldOrSaysWhyNot)
             EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A directory the user may not search is passed over, as a shell passes it
+// over, and the search goes on beyond it; a file that is there but may not
+// be run is still named. Root may search any directory, so under root the
+// attempt is made as an unprivileged user, one the fixture is reachable by.
+TEST(ReplaceProcess, PassesOverADirectoryThatMayNotBeSearched)
+{
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+    char pattern[] = "/tmp/weirs-start-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    // A directory owned by `owner` and then shut to `mode`, holding a
+    // stand-in that starts for anyone who reaches it.
+    const auto directory = [&](const std::string& name, uid_t owner, gid_t ownerGroup, mode_t mode) {
+        const std::string path = dir + "/" + name;
+        EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
+        std::ofstream(path + "/M") << "#!/bin/sh\nexit 42\n";
+        EXPECT_EQ(chmod((path + "/M").c_str(), 0755), 0);
+        EXPECT_EQ(chown(path.c_str(), owner, ownerGroup), 0);
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        return path;
+    };
+    const std::string open = directory("open", user, group, 0755);
+    const std::string ownShut = directory("own-mode-0", user, group, 0);
+    const std::string notRunnable = open + "/not-runnable";
+    std::ofstream(notRunnable) << "#!/bin/sh\nexit 42\n";
+    ASSERT_EQ(chmod(notRunnable.c_str(), 0644), 0);
+    const std::string linkIntoShut = open + "/link-into-shut";
+    ASSERT_EQ(symlink((ownShut + "/M").c_str(), linkIntoShut.c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> candidates;
+        int status;
+        std::string reason;  // what the reason must contain
+    };
+    std::vector<Case> cases = {
+        {"its own, mode 0", {ownShut + "/M"}, 127, "No such file or directory"},
+        {"the search goes on beyond it", {ownShut + "/M", open + "/M"}, 42, ""},
+        {"a symlink into it is not there either", {linkIntoShut}, 127, "No such file or directory"},
+        {"a file there that may not be run is named",
+         {ownShut + "/M", notRunnable},
+         126,
+         notRunnable + ": Permission denied"},
+    };
+    if (root) {
+        const std::string rootsShut = directory("roots-mode-700", 0, 0, 0700);
+        cases.push_back({"root's, mode 700", {rootsShut + "/M"}, 127, "No such file or directory"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = startIn(c.candidates, "/bin/sh", root ? std::optional(user) : std::nullopt);
+        EXPECT_EQ(outcome.status, c.status) << outcome.reason;
+        if (c.status == 42) {
+            EXPECT_EQ(outcome.reason, "");
+        } else {
+            EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        }
+    }
+    chmod(ownShut.c_str(), 0755);  // for a user who is not root to remove it
     std::filesystem::remove_all(dir);
 }
 
