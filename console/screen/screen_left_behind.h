@@ -37,6 +37,10 @@ struct Leaving {
 
 // What is written once the terminal is given back.
 struct LeftBehind {
+    // 0-based: first the cursor goes to column 1 of this row. The notice
+    // shown on a terminal without an alternate screen is scrolled away by
+    // the text written from the bottom row.
+    std::optional<int> startRow;
     std::string text;              // the screen as plain text, or nothing
     std::optional<int> cursorRow;  // 0-based: the cursor goes to column 1 of this row
     bool lineFeed = false;         // then a line feed: the row below the screen is past the bottom

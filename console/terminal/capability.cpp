@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <termcap.h>
 
 namespace {
 
@@ -50,13 +51,22 @@ std::vector<std::string_view> extendedStringNames()
     return names;
 }
 
+// Padding only where the terminal needs it, as terminfo's rule says: not
+// where it does flow control of its own (xon), nor below the speed from
+// which it needs padding (pb). tputs applies that rule only for a curses
+// screen, and pads always without one; a speed of 0 (ospeed) makes its
+// padding none.
 std::string expanded(std::string_view value)
 {
     std::string bytes;
     if (value.empty()) return bytes;
+    const short speed = ospeed;
+    const int paddingFrom = number("pb");
+    if (flag("xon") || (paddingFrom > 0 && baudrate() < paddingFrom)) ospeed = 0;
     expansionTarget = &bytes;
     tputs(std::string(value).c_str(), 1, putToExpansion);
     expansionTarget = nullptr;
+    ospeed = speed;
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #include "console/terminal/terminal_modes.h"
 
-#include <cstring>
+#include <cstddef>
 
 termios programModes(const termios& user)
 {
@@ -17,13 +17,6 @@ termios programModes(const termios& user)
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     return modes;
-}
-
-bool sameModes(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 namespace {

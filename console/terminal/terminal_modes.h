@@ -49,6 +49,3 @@ termios programModes(const termios& user);
 // `program` is never taken for the user's. Async-signal-safe: the crash
 // reset merges in its handler.
 termios mergedUserModes(const termios& user, const termios& program, const termios& found) noexcept;
-
-// Two sets of modes are the same, field by field.
-bool sameModes(const termios& a, const termios& b);

@@ -164,6 +164,7 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
     if (leaveTable) {
         // Plain text under the user's own modes, as any program's output.
         const LeftBehind left = leftBehind(rows, {alternateScreen_, tooSmall, size().rows});
+        if (left.startRow) output_.add(expanded("cup", *left.startRow, 0));
         output_.add(left.text);
         if (left.cursorRow) output_.add(expanded("cup", *left.cursorRow, 0));
         if (left.lineFeed) output_.add("\n");

@@ -512,8 +512,11 @@ TEST_P(JobControl, StoppedAndContinuedWithNoShell)
     t->sendBytes("\x03");
     const auto status = t->waitForExit(ANSWER);
     EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << t->screen();
-    // The modes it found when it took the terminal back are the user's now.
-    EXPECT_TRUE(terminalGivenBack(*t, others));
+    // Nothing was lent: of the modes it found, only what differs from its
+    // own would be the user's change. The other program's -echo -icanon are
+    // the program's own modes too, so the user's modes are given back as
+    // they were, never a terminal without echo.
+    EXPECT_TRUE(terminalGivenBack(*t, before));
 }
 
 // Orphaned while in the background (the shell that ran it killed), it can

@@ -39,6 +39,8 @@ TEST(ScreenLeftBehind, EachRowIsItsTextAlone)
             EXPECT_EQ(left.text, c.text);
             EXPECT_FALSE(left.cursorRow);
             EXPECT_FALSE(left.lineFeed);
+            // Without an alternate screen, the notice is scrolled away from the bottom row.
+            EXPECT_EQ(left.startRow, tooSmall ? std::optional<int>(23) : std::nullopt);
         }
     }
 }

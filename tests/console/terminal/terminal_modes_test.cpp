@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/termios_difference.h"
+
 namespace {
 
 // A user's modes with every bit the recipe names set, and others it must
@@ -72,7 +74,7 @@ TEST(ProgramModes, EachBitAsTheRecipeSays)
         SCOPED_TRACE(row.bit);
         EXPECT_EQ(program.*row.field & row.mask, row.on ? user.*row.field & row.mask : 0u);
     }
-    EXPECT_EQ(program.c_cc[VMIN], 0) << "reads return at once";
+    EXPECT_EQ(program.c_cc[VMIN], 1) << "a terminal left so still waits for input: a shell there reads on";
     EXPECT_EQ(program.c_cc[VTIME], 0);
     EXPECT_EQ(program.c_cc[VINTR], 0x01) << "the user's characters stay the user's";
     EXPECT_EQ(program.c_cc[VERASE], 0x08);
@@ -80,17 +82,58 @@ TEST(ProgramModes, EachBitAsTheRecipeSays)
     EXPECT_EQ(cfgetospeed(&program), B9600);
 }
 
-TEST(ProgramModes, SameModesComparesEveryField)
+// A change made from outside while the program holds the terminal (stty
+// -F), found at a take-back where nothing was lent: each difference from
+// the program's modes is the user's change, and nothing else is.
+TEST(MergedUserModes, EachDifferenceFromTheProgramsModesIsTheUsersChange)
 {
-    const termios user = userModes();
-    EXPECT_TRUE(sameModes(user, user));
-    termios other = user;
-    other.c_cc[VINTR] = 0x18;
-    EXPECT_FALSE(sameModes(user, other)) << "a control character";
-    other = user;
-    cfsetospeed(&other, B38400);
-    EXPECT_FALSE(sameModes(user, other)) << "a speed";
-    EXPECT_FALSE(sameModes(user, programModes(user)));
+    struct Row {
+        const char* change;
+        void (*make)(termios&);    // to the program's modes, from outside
+        void (*expect)(termios&);  // what it makes of the user's
+    };
+    const Row rows[] = {
+        {"none: the program's raw modes are never the user's", [](termios&) {}, [](termios&) {}},
+        {"erase ^H", [](termios& m) { m.c_cc[VERASE] = 0x08; }, [](termios& m) { m.c_cc[VERASE] = 0x08; }},
+        {"intr ^X", [](termios& m) { m.c_cc[VINTR] = 0x18; }, [](termios& m) { m.c_cc[VINTR] = 0x18; }},
+        {"-ixon: the program's modes have it off already", [](termios& m) { m.c_iflag &= ~tcflag_t{IXON}; },
+         [](termios&) {}},
+        {"isig, where the user had it off", [](termios& m) { m.c_lflag |= ISIG; },
+         [](termios& m) { m.c_lflag |= ISIG; }},
+        {"-echoctl and -onlret, two bits at once",
+         [](termios& m) {
+             m.c_lflag &= ~tcflag_t{ECHOCTL};
+             m.c_oflag &= ~tcflag_t{ONLRET};
+         },
+         [](termios& m) {
+             m.c_lflag &= ~tcflag_t{ECHOCTL};
+             m.c_oflag &= ~tcflag_t{ONLRET};
+         }},
+        {"cs8", [](termios& m) { m.c_cflag = (m.c_cflag & ~tcflag_t{CSIZE}) | CS8; },
+         [](termios& m) { m.c_cflag = (m.c_cflag & ~tcflag_t{CSIZE}) | CS8; }},
+        {"speed 4800",
+         [](termios& m) {
+             cfsetispeed(&m, B4800);
+             cfsetospeed(&m, B4800);
+         },
+         [](termios& m) {
+             cfsetispeed(&m, B4800);
+             cfsetospeed(&m, B4800);
+         }},
+        {"min 2: the program's own control character changed", [](termios& m) { m.c_cc[VMIN] = 2; },
+         [](termios& m) { m.c_cc[VMIN] = 2; }},
+    };
+    termios user = userModes();
+    user.c_lflag &= ~tcflag_t{ISIG};
+    const termios program = programModes(user);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        termios found = program;
+        row.make(found);
+        termios expected = user;
+        row.expect(expected);
+        EXPECT_EQ(termiosDifference(expected, mergedUserModes(user, program, found)), "");
+    }
 }
 
 }  // namespace
