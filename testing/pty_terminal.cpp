@@ -432,6 +432,16 @@ void PtyTerminal::setModes(const termios& modes)
         throw std::runtime_error("cannot set the modes");
 }
 
+void PtyTerminal::setOutputFlow(bool on)
+{
+    const char* slave = master_ >= 0 ? ptsname(master_) : nullptr;
+    const int fd = slave ? open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (fd < 0) throw std::runtime_error("cannot open the terminal");
+    const int done = tcflow(fd, on ? TCOON : TCOOFF);
+    close(fd);
+    if (done != 0) throw std::runtime_error("cannot change the terminal's flow");
+}
+
 pid_t PtyTerminal::foregroundGroup() const
 {
     return master_ >= 0 ? tcgetpgrp(master_) : -1;

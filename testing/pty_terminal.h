@@ -105,6 +105,11 @@ public:
     termios modes() const;
     // Sets the terminal's modes past the program, as stty run elsewhere would.
     void setModes(const termios& modes);
+    // Stops the terminal's output from outside, or starts it again
+    // (tcflow TCOOFF, TCOON on the terminal itself, as stty -F's caller
+    // would): stopped, the terminal takes none of what the program writes,
+    // as a frozen emulator or an ssh channel that no longer drains.
+    void setOutputFlow(bool on);
     // The process group the terminal sends its signals to (Ctrl-C, Ctrl-Z).
     pid_t foregroundGroup() const;
     // The terminal's modes as they were before the program could run.

@@ -23,14 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace weirs_screen;
 
-::testing::AssertionResult diedBy(const std::optional<int>& status, int signal)
-{
-    if (!status) return ::testing::AssertionFailure() << "still running";
-    if (WIFSIGNALED(*status) && WTERMSIG(*status) == signal) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "wait status " << *status << ", wanted death by " << strsignal(signal);
-}
-
 // How the program ends after `signal`: by it, once the terminal is given
 // back. In a sanitized build the sanitizer's handler, which was there
 // before the program's, takes the faults it knows: it reports the fault,
@@ -390,6 +382,31 @@ TEST(Races, AnInterruptThatDiscardsTheKeyBeingReadStillEndsTheProgram)
     t.sendBytes("\x03");
     EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGINT)) << "waiting in the read";
     EXPECT_TRUE(terminalGivenBack(t));
+}
+
+// Ctrl-L takes the terminal back in place: the program's modes are set
+// again straight from the user's (a change made from outside merged in),
+// never through a moment in which the terminal echoes, holds a line or
+// answers the signal characters itself. The preloaded library marks every
+// setting of modes that echo.
+TEST(Races, CtrlLNeverGivesTheTerminalTheUsersModesOnTheWay)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/window";
+    PtyTerminal t(withWindow("WEIRS_GIVE_BACK_DELAY_MS", mark));
+    ASSERT_TRUE(tableReady(t));
+    termios changed = t.modes();
+    changed.c_cc[VERASE] = 0x08;
+    t.setModes(changed);
+    t.sendBytes("\x0c");
+    ASSERT_TRUE(t.waitForIdle()) << t.screen();
+    EXPECT_FALSE(exists(mark)) << "the terminal had the user's modes on the way";
+    EXPECT_EQ(t.modes().c_lflag & (ECHO | ICANON | ISIG), 0u);
+    t.sendBytes("\x03");
+    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGINT));
+    termios user = t.initialModes();
+    user.c_cc[VERASE] = 0x08;
+    EXPECT_TRUE(terminalGivenBack(t, user));
 }
 
 // A signal pending or arriving while the terminal is given back, on the way

@@ -226,6 +226,121 @@ TEST_P(UserModes, EveryWayOutGivesBackTheModesTheUserSetWhileItWasStopped)
     }
 }
 
+// A setting changed from outside while weirs runs (stty -F from another
+// window: read the modes, change one thing, set them) is the user's change,
+// and only it: whichever way weirs takes the terminal back, each way out
+// gives back the user's modes with that change, compared field by field
+// (after a stop, the modes the shell resumes it with are the user's). A
+// change the program's own modes already have (-ixon) cannot be told from
+// them, and the user's setting stays.
+TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
+{
+    enum class WayIn { CtrlL, ContinueFromOutside, CtrlZThenFg };
+    enum class WayOut { MenuProgram, Sigterm, Crash };
+    struct Case {
+        const char* name;
+        const char* sttyAtStart;  // before weirs starts, or none
+        void (*change)(termios&);
+        WayIn wayIn;
+        WayOut wayOut;
+    };
+    const auto erase = [](termios& m) { m.c_cc[VERASE] = 0x08; };
+    const auto intr = [](termios& m) { m.c_cc[VINTR] = 0x01; };
+    const auto noIxon = [](termios& m) { m.c_iflag &= ~tcflag_t{IXON}; };
+    const auto isig = [](termios& m) { m.c_lflag |= ISIG; };
+    const Case cases[] = {
+        {"erase ^H, Ctrl-L, the menu program", nullptr, erase, WayIn::CtrlL, WayOut::MenuProgram},
+        {"erase ^H, a continue from outside, the menu program", nullptr, erase, WayIn::ContinueFromOutside,
+         WayOut::MenuProgram},
+        {"erase ^H, Ctrl-L, SIGTERM", nullptr, erase, WayIn::CtrlL, WayOut::Sigterm},
+        {"erase ^H, Ctrl-L, a crash", nullptr, erase, WayIn::CtrlL, WayOut::Crash},
+        {"intr ^A, Ctrl-Z and fg, SIGTERM", nullptr, intr, WayIn::CtrlZThenFg, WayOut::Sigterm},
+        {"-ixon, Ctrl-L, the menu program", nullptr, noIxon, WayIn::CtrlL, WayOut::MenuProgram},
+        {"isig where the user had -isig, Ctrl-L, a crash", "stty -isig", isig, WayIn::CtrlL, WayOut::Crash},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startShell());
+        if (c.sttyAtStart) ASSERT_TRUE(run(c.sttyAtStart));
+        const std::size_t from = t->output().size();
+        ASSERT_TRUE(run("stty -g"));
+        auto user = interactive_shell::modesShown(*t, from);
+        ASSERT_TRUE(user) << "stty -g showed no modes" << t->screen();
+        const bool menu = c.wayOut == WayOut::MenuProgram;
+        if (menu) std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, suite->path() + "/TOSKAV");
+        ASSERT_TRUE(startWeirs());
+        termios changed = t->modes();
+        c.change(changed);
+        t->setModes(changed);
+        if (c.change != noIxon) c.change(*user);
+        switch (c.wayIn) {
+        case WayIn::CtrlL:
+            t->sendBytes("");
+            break;
+        case WayIn::ContinueFromOutside:
+            ::kill(weirs, SIGCONT);
+            break;
+        case WayIn::CtrlZThenFg: {
+            {
+                // The stop gives the change back with the rest.
+                ShellHeld shell(*t);
+                ASSERT_TRUE(shell.held());
+                t->sendBytes("\x1a");
+                ASSERT_TRUE(weirsEnded(true));
+                EXPECT_TRUE(givenBack(*user)) << "Ctrl-Z";
+            }
+            ASSERT_TRUE(nextPrompt());
+            ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms));
+            // From the stop on, the shell's modes are the user's: bash and
+            // zsh put their own back meanwhile.
+            ASSERT_TRUE(setAtThePrompt({"true", [](const termios&) { return true; }}, *user));
+            ASSERT_TRUE(fg());
+            break;
+        }
+        }
+        ASSERT_TRUE(settled());
+        if (menu) {
+            t->type("\r\r");
+            ASSERT_TRUE(footerReady(*t));
+        }
+        {
+            ShellHeld shell(*t);
+            ASSERT_TRUE(shell.held());
+            if (menu) t->type(" ");
+            if (c.wayOut == WayOut::Sigterm) ::kill(weirs, SIGTERM);
+            if (c.wayOut == WayOut::Crash) ::kill(weirs, SIGSEGV);
+            ASSERT_TRUE(weirsEnded());
+            EXPECT_TRUE(givenBack(*user));
+        }
+        ASSERT_TRUE(nextPrompt());
+        if (menu) {
+            const auto inherited = modesFromStty(suite->readFile("report"), t->initialModes());
+            ASSERT_TRUE(inherited) << "the menu program did not report its modes: " << suite->readFile("report");
+            EXPECT_EQ(termiosDifference(*user, *inherited), "") << "the menu program's modes";
+        }
+    }
+}
+
+// Killed outright, weirs gives nothing back, but the modes it leaves still
+// wait for input (VMIN 1): the shell reads on rather than taking the
+// terminal for ended, and `stty sane`, typed blind and ended by Ctrl-J,
+// brings a working prompt back.
+TEST_P(UserModes, KilledOutrightItLeavesATerminalTheShellSurvives)
+{
+    ASSERT_TRUE(startShell());
+    ASSERT_TRUE(startWeirs());
+    ::kill(weirs, SIGKILL);
+    ASSERT_TRUE(weirsEnded());
+    ASSERT_TRUE(nextPrompt());
+    ASSERT_TRUE(t->waitForIdle(ANSWER, t->pid())) << "the shell did not settle";
+    ASSERT_FALSE(t->exited()) << "the shell read the end of its input and left";
+    t->type("stty sane\n");
+    ASSERT_TRUE(nextPrompt());
+    const std::size_t from = t->output().size();
+    ASSERT_TRUE(run("echo still here"));
+    EXPECT_NE(t->output().find("still here", from), std::string::npos) << t->screen();
+}
+
 // Each fg reads the modes afresh: stopped again, weirs gives back the
 // modes set at its last stop; stopped once more and given other modes,
 // it gives back those.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <cctype>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -77,6 +80,15 @@ inline PtyTerminal::Options underShC(const std::string& commandLine, PtyTerminal
     options.arguments = {"-c", commandLine};
     options.environment.insert(options.environment.begin(), {"WEIRS", WEIRS_PROGRAM});
     return options;
+}
+
+// The program's wait status (nothing: still running) is death by `signal`.
+inline ::testing::AssertionResult diedBy(const std::optional<int>& status, int signal)
+{
+    if (!status) return ::testing::AssertionFailure() << "still running";
+    if (WIFSIGNALED(*status) && WTERMSIG(*status) == signal) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "wait status " << *status << ", wanted death by " << strsignal(signal);
 }
 
 // Waits for the table screen to be complete, the cursor on the first
@@ -189,7 +201,7 @@ inline PtyTerminal::Options optionsFor(const TerminalCase& c)
 // What undoes every change the program makes to a terminal of type `term`,
 // the last change first, as the terminal database gives each undo and
 // tputs sends it. The program makes them in the opposite order: the
-// program's screen (curses enters it), the cursor's visibility,
+// program's screen (smcup), the cursor's visibility,
 // attributes, bracketed paste, keypad transmit.
 inline std::string undoneLastFirst(const std::string& term)
 {
