@@ -66,8 +66,10 @@ PtyTerminal::PtyTerminal(Options options)
 void PtyTerminal::start(Options options)
 {
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows_);
-    size.ws_col = static_cast<unsigned short>(columns_);
+    if (options.reportsSize) {
+        size.ws_row = static_cast<unsigned short>(rows_);
+        size.ws_col = static_cast<unsigned short>(columns_);
+    }
     std::vector<std::string> argv{options.program};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argp;

@@ -26,6 +26,9 @@ public:
         std::vector<std::string> arguments;  // after the program name
         int rows = 25;
         int columns = 80;
+        // false: the terminal reports no size (0 x 0, as a serial line
+        // does), though it shows `rows` x `columns`.
+        bool reportsSize = true;
         std::string term = "xterm-256color";
         // Added to (or, with an empty value, removed from) the environment.
         std::vector<std::pair<std::string, std::string>> environment;

@@ -53,6 +53,9 @@ std::string checkedTerminalType()
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') throw std::runtime_error("TERM is not set");
     int status = 0;
+    // The entry's lines and cols as the entry has them: setupterm would
+    // otherwise take LINES and COLUMNS for them.
+    use_env(FALSE);
     if (setupterm(term, STDOUT_FILENO, &status) != OK)
         throw std::runtime_error("unknown terminal type '" + printable(term) + "' (TERM)");
     if (capability("cup").empty()) {

@@ -125,4 +125,22 @@ TEST(TerminalSize, IsTheTerminalsOwnWhateverTheEnvironmentSays)
     }
 }
 
+// A line that reports no size (a serial line says 0 x 0) has the size its
+// entry gives (80 x 24 for these): the table, not a notice of a terminal
+// too small, whatever LINES and COLUMNS say.
+TEST(Resize, ATerminalThatReportsNoSizeHasItsEntrysSize)
+{
+    for (const char* term : {"xterm-256color", "vt100"}) {
+        SCOPED_TRACE(term);
+        PtyTerminal::Options options;
+        options.term = term;
+        options.reportsSize = false;
+        options.environment = {{"LINES", "10"}, {"COLUMNS", "40"}};
+        PtyTerminal t(options);
+        ASSERT_TRUE(tableReady(t));
+        t.type("5");
+        EXPECT_TRUE(t.waitForRow(10, fullRow(" 5"))) << t.screen();
+    }
+}
+
 }  // namespace
