@@ -65,8 +65,8 @@ using namespace std::chrono_literals;
 // quadratic amount.
 constexpr double FLOOD_LIMIT = 20;
 constexpr int FLOOD_RUNS = 5;
-// The first screen's bytes as they are now: what curses writes for it and
-// the bracketed paste's 8 bytes.
+// The first screen's bytes as curses wrote them, with the bracketed paste's
+// 8 bytes: the program's own renderer must never write more.
 constexpr double FIRST_SCREEN_LIMIT = 301;
 constexpr double ECHO_LIMIT = 1.15;
 constexpr double RESIDENT_LIMIT = 1.05;
