@@ -822,6 +822,31 @@ TEST_P(JobControl, ASignalAsItStopsItselfInTheBackground)
     }
 }
 
+// Moved to the background with no job-control signal at all (the
+// terminal's foreground handed to the shell's group by another job's
+// tcsetpgrp), then woken by a key: the read fails, and the program stops
+// until fg rather than take the terminal for gone. The key (a blank) is
+// the shell's.
+TEST_P(JobControl, MovedToTheBackgroundWithoutASignalItWaitsForFg)
+{
+    TempDirectory dir;
+    const std::string mark = dir.path() + "/hand over";
+    ASSERT_TRUE(startShell(BASH));
+    ASSERT_TRUE(startWeirs("\"" HAND_FOREGROUND_PROGRAM "\" '" + mark + "' & \"$WEIRS\""));
+    ASSERT_TRUE(t->waitForIdle(ANSWER, weirs));
+    std::ofstream{mark};
+    ASSERT_TRUE(t->waitUntil([&] { return t->foregroundGroup() == t->pid(); }, ANSWER)) << weirsState();
+    t->sendBytes(" ");
+    ASSERT_TRUE(t->waitUntil([&] { return stopped() || processEnded(weirs); }, ANSWER)) << weirsState();
+    ASSERT_TRUE(stopped()) << "not waiting for fg" << weirsState();
+    ASSERT_TRUE(nextPrompt());
+    const std::size_t from = t->output().size();
+    command("fg");
+    ASSERT_TRUE(screenBack(from)) << weirsState();
+    EXPECT_TRUE(typingGoesOn());
+    EXPECT_TRUE(endWithCtrlC());
+}
+
 // A second stop asked for while the terminal is being given back for a
 // first (the preloaded library delays that): Ctrl-Z typed again, or
 // SIGTSTP sent from outside. It is the same stop: one fg brings the screen

@@ -622,6 +622,36 @@ TEST(Keys, CtrlLBeforeSpaceInOneReadStillGivesTheTerminalBack)
 
 // Flow control is off: Ctrl-S and Ctrl-Q are keys, refused like others,
 // and never freeze the screen.
+// The bells of one read go out after the screen's change, as the keys were
+// typed: a digit and a letter in one write show the digit, then beep.
+TEST(Keys, ARefusedKeysBellFollowsTheEchoBeforeIt)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    ASSERT_TRUE(t.waitForIdle());
+    const std::size_t from = t.output().size();
+    t.sendBytes("1x");
+    ASSERT_TRUE(t.waitForBells(1, ANSWER) && t.waitForRow(10, fullRow(" 1"))) << t.screen();
+    const std::string_view written = std::string_view(t.output()).substr(from);
+    EXPECT_LT(written.find('1'), written.find('\a')) << printableBytes(std::string(written));
+}
+
+// Keys and Ctrl-C in one write, on a terminal whose screen stays when the
+// program leaves (no alternate screen): the echo and the bell of the keys
+// before the interrupt still go out, and the row left behind shows them.
+TEST(Keys, WhatTheKeysBeforeCtrlCDidIsShownBeforeTheProgramEnds)
+{
+    PtyTerminal::Options options;
+    options.term = "vt100";
+    PtyTerminal t(options);
+    ASSERT_TRUE(tableReady(t));
+    ASSERT_TRUE(t.waitForIdle());
+    t.sendBytes("1x2\x03");
+    EXPECT_TRUE(diedBy(t.waitForExit(ANSWER), SIGINT));
+    EXPECT_EQ(t.row(10), fullRow(" 12")) << t.screen();
+    EXPECT_EQ(t.bells(), 1) << "the refused key's bell";
+}
+
 TEST(Keys, CtrlSAndCtrlQAreRefusedKeys)
 {
     PtyTerminal t;

@@ -163,6 +163,8 @@ TEST(InputParser, EverySequenceIsOneKey)
         {"DEL after ESC O", "1\x1bO\x7f", "1B"},
         {"a window title (OSC)", "1\x1b]0;title\a2", "1x2"},
         {"a DCS ended by ESC \\", "1\x1bP1$r0m\x1b\\2", "1x2"},
+        {"a DCS ended by ESC ESC \\", "1\x1bPa\x1b\x1b\\2", "1x2"},
+        {"an OSC ended by ESC ESC \\", "1\x1b]0;t\x1b\x1b\\2", "1x2"},
         {"8-bit CSI", "1\xc2\x9b"
                       "1~2",
          "1x2"},
@@ -172,6 +174,7 @@ TEST(InputParser, EverySequenceIsOneKey)
          "1x2"},
         {"the pause ends a string", "1\x1b]0;t=2", "1x2"},
         {"SS3 with a modifier", "1\x1bO2E\x1bO5C2", "1xx2"},
+        {"a keypad key with a modifier, in the SS3 form", "1\x1bO5q2", "1x2"},
         {"rxvt's Shift-Delete ends in an intermediate at the end of a read", "1\x1b[3$|5", "1x5"},
         {"the pause ends a split sequence", "1\x1b[1=2", "1x2"},
         {"Ctrl-L", "\f", "L"},
