@@ -261,7 +261,9 @@ TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(startShell());
-        if (c.sttyAtStart) ASSERT_TRUE(run(c.sttyAtStart));
+        if (c.sttyAtStart) {
+            ASSERT_TRUE(run(c.sttyAtStart));
+        }
         const std::size_t from = t->output().size();
         ASSERT_TRUE(run("stty -g"));
         auto user = interactive_shell::modesShown(*t, from);
