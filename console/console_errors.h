@@ -1,8 +1,8 @@
 #pragma once
 
 #include <stdexcept>
-
-#include "console/terminal/start_program.h"  // ProgramNotStarted: the menu program could not be started
+#include <string>
+#include <utility>
 
 // What the console's operations throw (console.h).
 
@@ -16,4 +16,15 @@ struct Interrupted {
 // read from it.
 struct TerminalGone : std::runtime_error {
     TerminalGone() : std::runtime_error("the terminal has gone away") {}
+};
+
+// The program `program` could not be started in place of this one; the
+// terminal is restored already. what() is the reason.
+struct ProgramNotStarted : std::runtime_error {
+    ProgramNotStarted(std::string name, const std::string& reason, int status)
+        : std::runtime_error(reason), program(std::move(name)), exitStatus(status)
+    {
+    }
+    std::string program;
+    int exitStatus;  // 127: not found; 126: found but cannot be executed
 };

@@ -4,15 +4,18 @@
 
 #include "console/console_errors.h"
 #include "console/input/key_source.h"
+#include "console/process/signal_policy.h"
+#include "console/process/typed_signal.h"
 #include "console/screen/text_screen.h"
-#include "console/terminal/signal_policy.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_session.h"
 #include "console/terminal/terminal_state.h"
-#include "console/terminal/typed_signal.h"
 
 ConsoleLoop::ConsoleLoop(TerminalSession& session, SignalPolicy& signals, TextScreen& screen, KeySource& keys)
     : session_(session), signals_(signals), screen_(screen), keys_(keys)
 {
+    armCrashReset();
+    signals_.takeOver();
 }
 
 ConsoleLoop::Input ConsoleLoop::waitInput()
@@ -96,14 +99,27 @@ void ConsoleLoop::answerJobControl()
 void ConsoleLoop::lend()
 {
     session_.lend();
+    armCrashReset();
 }
 
 void ConsoleLoop::takeBack()
 {
     session_.takeBack();
+    armCrashReset();
     keys_.setTerminalCharacters(session_.terminalCharacters());
     screen_.resize(session_.size());  // it may have changed while another program had it
     show();
+}
+
+bool ConsoleLoop::inBackground() const
+{
+    return ::inBackground();
+}
+
+void ConsoleLoop::armCrashReset()
+{
+    const TerminalSession::Undo undo = session_.undo();
+    signals_.armCrashReset({undo.bytes, undo.userModes, undo.programModes, undo.descriptor, mergedUserModes});
 }
 
 void ConsoleLoop::show()

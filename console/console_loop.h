@@ -5,7 +5,7 @@
 
 #include "console/input/input_event.h"
 #include "console/input/key.h"
-#include "console/terminal/job_control.h"
+#include "console/process/job_control.h"
 
 class KeySource;
 class SignalPolicy;
@@ -40,6 +40,10 @@ class TerminalSession;
 // one back. The screen is shown once all the events of one read are
 // answered, as the wait begins: once per read, whatever it brought, and
 // only once the terminal has taken what was shown before.
+//
+// The loop ties the process to the terminal: it takes the signals over once
+// the terminal is the program's, and tells the crash reset what undoes the
+// terminal's changes whenever that changes (a stop, a take-back).
 class ConsoleLoop final : public TerminalLoan {
 public:
     ConsoleLoop(TerminalSession& session, SignalPolicy& signals, TextScreen& screen, KeySource& keys);
@@ -55,8 +59,9 @@ public:
     // The one way the terminal is taken back, after a stop or for Ctrl-L:
     // the modes read and merged and the changes made again (the session),
     // the keys' signal characters as the user's modes now name them, the
-    // screen repainted at the terminal's size.
+    // crash reset told, the screen repainted at the terminal's size.
     void takeBack() override;
+    bool inBackground() const override;
 
 private:
     Input nextInput();
@@ -65,6 +70,7 @@ private:
     void answerJobControl();
     // The screen's changes to the terminal, once it has taken the last.
     void show();
+    void armCrashReset();
     void wait();
     [[noreturn]] void lost();
 

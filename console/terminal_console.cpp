@@ -2,17 +2,18 @@
 
 #include <cstdlib>
 
+#include "console/console_errors.h"
 #include "console/console_loop.h"
 #include "console/entry/number_entry.h"
 #include "console/input/key_source.h"
+#include "console/process/signal_policy.h"
+#include "console/process/start_program.h"
 #include "console/screen/text_screen.h"
-#include "console/terminal/signal_policy.h"
-#include "console/terminal/start_program.h"
 #include "console/terminal/terminal_session.h"
 
 struct TerminalConsole::Parts {
     SignalPolicy signals;     // first: held from the start, given back last
-    TerminalSession session{signals};  // the terminal is taken before anything is drawn
+    TerminalSession session;  // the terminal is taken before anything is drawn
     TextScreen screen{session.screenCodes(), session.size()};
     KeySource keys{session.takeInputParser(), session.inputDescriptor()};
     ConsoleLoop loop{session, signals, screen, keys};
@@ -27,6 +28,7 @@ struct TerminalConsole::Parts {
             rows.clear();  // out of memory: leave without the table rather than not at all
         }
         session.giveBack(rows, screen.tooSmall());
+        signals.release();  // a program started next inherits what the program was given
     }
 };
 
@@ -111,5 +113,6 @@ void TerminalConsole::startProgram(std::string_view name)
     const char* path = std::getenv("PATH");
     const auto candidates = programCandidates(name, ownDirectory(), path != nullptr ? path : "");
     parts_->leave();
-    throw replaceProcess(name, candidates);
+    const StartFailure failure = replaceProcess(name, candidates);
+    throw ProgramNotStarted(std::string(name), failure.reason, failure.exitStatus);
 }

@@ -12,7 +12,6 @@
 #include "console/screen/screen_left_behind.h"
 #include "console/terminal/bracketed_paste.h"
 #include "console/terminal/capability.h"
-#include "console/terminal/signal_policy.h"
 #include "console/terminal/terminal_check.h"
 #include "console/terminal/terminal_key_table.h"
 #include "console/terminal/terminal_modes.h"
@@ -32,7 +31,7 @@ std::string code(const char* name)
 
 }  // namespace
 
-TerminalSession::TerminalSession(SignalPolicy& signals) : signals_(signals)
+TerminalSession::TerminalSession()
 {
     std::setlocale(LC_CTYPE, "");  // only characters; numbers never depend on the locale
     const std::string term = checkedTerminalType();
@@ -68,7 +67,6 @@ void TerminalSession::setUp(const std::string& term)
     // code sent; the other keys send what the table holds in this mode.
     make({"keypad transmit", code("rmkx"), code("smkx")});
     output_.flush();
-    signals_.takeOver();
 }
 
 TerminalSession::~TerminalSession()
@@ -99,13 +97,12 @@ void TerminalSession::make(Change change)
     output_.add(change.redo);
     undoBytes_.insert(0, change.undo);  // the last change is undone first
     changes_.push_back(std::move(change));
-    armCrashReset();
 }
 
-void TerminalSession::armCrashReset()
+TerminalSession::Undo TerminalSession::undo() const
 {
     // Lent, the terminal's modes are the user's: whatever a crash finds is.
-    signals_.armCrashReset({undoBytes_, userModes_, lent_ ? userModes_ : programModes_, descriptor_.output()});
+    return {undoBytes_, userModes_, lent_ ? userModes_ : programModes_, descriptor_.output()};
 }
 
 void TerminalSession::undoAll() noexcept
@@ -171,14 +168,12 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
         output_.flush();
         output_.drop();
     }
-    signals_.release();  // a program started next inherits what the program was given
 }
 
 void TerminalSession::lend()
 {
     undoAll();
     lent_ = true;
-    armCrashReset();
     // What was typed for the program, up to the moment the shell's modes
     // are back, is not for the shell.
     tcflush(STDIN_FILENO, TCIFLUSH);
@@ -195,7 +190,6 @@ void TerminalSession::takeBack()
     modesSet_ = true;
     for (const Change& change : changes_) output_.add(change.redo);
     output_.flush();
-    armCrashReset();
 }
 
 TerminalCharacters TerminalSession::terminalCharacters() const

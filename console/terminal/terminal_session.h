@@ -1,15 +1,17 @@
 #pragma once
 
-// terminal/ owns the terminal: its modes, its capabilities, every change the
-// program makes to it with its undo, the one writer of its bytes, giving it
-// back, the crash reset, job control, the signals and the hand-over. It
-// includes input/ (what is parsed with the terminal's keys) and screen/
-// (what is drawn and left on it).
+// terminal/ owns the terminal: its modes, its capabilities and key table,
+// bracketed paste, every change the program makes to it with its undo, the
+// one writer of its bytes and the program's own description of it, giving
+// it back, and what it tells of itself. It includes input/ (what is parsed
+// with the terminal's keys) and screen/ (what is drawn and left on it),
+// nothing of the process: the signals are its caller's.
 
 #include <termios.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/input/input_parser.h"
@@ -17,8 +19,6 @@
 #include "console/screen/size_notice.h"
 #include "console/terminal/terminal_descriptor.h"
 #include "console/terminal/terminal_output.h"
-
-class SignalPolicy;
 
 // The one owner of the terminal. Constructing it checks the terminal and
 // its type and takes the terminal over (or throws a std::runtime_error that
@@ -64,10 +64,11 @@ class SignalPolicy;
 // | ending in the background     | the undos' bytes, SIGTTOU held off; the         |
 // |                              | terminal's modes are the shell's and stay so    |
 // | a crash signal               | the same bytes, expanded by tputs at set-up,    |
-// |                              | then the user's modes (crash_reset.h)           |
+// |                              | then the user's modes (undo(): for the crash    |
+// |                              | reset of the process, which cannot ask)         |
 class TerminalSession {
 public:
-    explicit TerminalSession(SignalPolicy& signals);
+    TerminalSession();
     // Gives the terminal back if that has not been done; never throws.
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -104,6 +105,16 @@ public:
     // The user's interrupt, quit and suspend characters, as the user's
     // modes last found name them.
     TerminalCharacters terminalCharacters() const;
+    // What undoes the program's changes now, for a place that cannot ask
+    // (a signal handler): changed with every change made, lent and taken
+    // back.
+    struct Undo {
+        std::string_view bytes;  // the last change first
+        termios userModes;
+        termios programModes;  // what is set: what differs from them is the user's change
+        int descriptor;        // where the bytes go
+    };
+    Undo undo() const;
     // The terminal has gone away: nothing more is written to it.
     void terminalLost();
 
@@ -116,7 +127,6 @@ private:
     void setUp(const std::string& term);
     // Makes a change (its bytes to the terminal) and registers it.
     void make(Change change);
-    void armCrashReset();
     void giveBackFromTheBackground() noexcept;
     // The undos' bytes, then the user's modes.
     void undoAll() noexcept;
@@ -124,14 +134,13 @@ private:
     // The user's modes with what was changed from outside merged in.
     void readUserChanges() noexcept;
 
-    SignalPolicy& signals_;
     TerminalDescriptor descriptor_;
     TerminalOutput output_{descriptor_.output(), descriptor_.own()};
     termios userModes_{};     // the terminal's modes as the user last set them
     termios programModes_{};  // the program's, made from them (terminal_modes.h), as set
     std::vector<Change> changes_;
-    // Every undo's bytes, the last change first: the crash reset, and what
-    // a give-back sends.
+    // Every undo's bytes, the last change first: what a give-back sends,
+    // and the crash reset.
     std::string undoBytes_;
     std::optional<InputParser> parser_;  // until taken
     bool alternateScreen_ = false;       // smcup/rmcup: the program's screen goes when it leaves

@@ -3,8 +3,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 bool inBackground()
 {
     static const pid_t group = getpgrp();  // the program's own, which nothing changes
@@ -16,12 +14,4 @@ bool terminalThere()
 {
     termios modes{};
     return tcgetattr(STDIN_FILENO, &modes) == 0;
-}
-
-ForegroundProbe probeForeground()
-{
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) != 0) return ForegroundProbe::Refused;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) return ForegroundProbe::Foreground;
-    return errno == EINTR ? ForegroundProbe::Interrupted : ForegroundProbe::Refused;
 }

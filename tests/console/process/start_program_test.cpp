@@ -1,4 +1,4 @@
-#include "console/terminal/start_program.h"
+#include "console/process/start_program.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -58,8 +58,8 @@ Outcome startIn(const std::vector<std::string>& candidates, const std::string& s
             const ssize_t written = write(fds[1], reason.data(), reason.size());
             _exit(written < 0 ? 1 : 2);
         }
-        const ProgramNotStarted failure = replaceProcess("M", candidates, shell);
-        const std::string reason = failure.what();
+        const StartFailure failure = replaceProcess("M", candidates, shell);
+        const std::string& reason = failure.reason;
         const ssize_t written = write(fds[1], reason.data(), reason.size());
         _exit(written < 0 ? 1 : failure.exitStatus);
     }

@@ -1,4 +1,4 @@
-#include "console/terminal/start_program.h"
+#include "console/process/start_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,12 +68,12 @@ std::string cannotRun(const std::string& path, int error)
 
 }  // namespace
 
-ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
-                                 const std::string& shell)
+StartFailure replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
+                            const std::string& shell)
 {
     const std::string program(name);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    std::optional<ProgramNotStarted> first;
+    std::optional<StartFailure> first;
     for (const auto& candidate : candidates) {
         execv(candidate.c_str(), argv);
         // The file's own reason: a shell that cannot be started either would
@@ -95,8 +95,8 @@ ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::s
             (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
             continue;  // not here: look further
         // Found but not runnable: keep the first reason, and look further as a shell would.
-        if (!first) first.emplace(program, cannotRun(candidate, error), 126);
+        if (!first) first = StartFailure{cannotRun(candidate, error), 126};
     }
     if (first) return *first;
-    return ProgramNotStarted(program, std::strerror(ENOENT), 127);
+    return {std::strerror(ENOENT), 127};
 }

@@ -2,20 +2,13 @@
 
 // The hand-over: this program replaced with another of the suite.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-// A program could not be started in place of this one; the terminal is
-// restored already. what() is the reason.
-struct ProgramNotStarted : std::runtime_error {
-    ProgramNotStarted(std::string name, const std::string& reason, int status)
-        : std::runtime_error(reason), program(std::move(name)), exitStatus(status)
-    {
-    }
-    std::string program;
+// Why no program could be started in place of this one.
+struct StartFailure {
+    std::string reason;
     int exitStatus;  // 127: not found; 126: found but cannot be executed
 };
 
@@ -35,5 +28,5 @@ std::string ownDirectory();
 // with the first found candidate's reason, naming it (126), or 127 when no
 // candidate exists; one in a directory that may not be searched does not.
 // The shell can be named so that its absence can be tried.
-ProgramNotStarted replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
-                                 const std::string& shell = "/bin/sh");
+StartFailure replaceProcess(std::string_view name, const std::vector<std::string>& candidates,
+                            const std::string& shell = "/bin/sh");

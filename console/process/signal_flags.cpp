@@ -1,4 +1,4 @@
-#include "console/terminal/signal_flags.h"
+#include "console/process/signal_flags.h"
 
 #include <unistd.h>
 

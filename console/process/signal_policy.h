@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/crash_reset.h"
+#include "console/process/crash_reset.h"
 
 // What the program does with each signal while it holds the terminal, and
 // the masks it holds them with:

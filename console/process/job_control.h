@@ -12,6 +12,9 @@ class TerminalLoan {
 public:
     virtual void lend() = 0;
     virtual void takeBack() = 0;
+    // Another process group has the terminal: the shell, once the job was
+    // put in the background.
+    virtual bool inBackground() const = 0;
 
 protected:
     ~TerminalLoan() = default;

@@ -1,11 +1,35 @@
-#include "console/terminal/job_control.h"
+#include "console/process/job_control.h"
 
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
-#include "console/terminal/process_group.h"
-#include "console/terminal/signal_policy.h"
-#include "console/terminal/stop_window.h"
-#include "console/terminal/terminal_state.h"
+#include <cerrno>
+
+#include "console/process/process_group.h"
+#include "console/process/signal_policy.h"
+#include "console/process/stop_window.h"
+
+namespace {
+
+// What setting the terminal's modes as they are tells: in the foreground it
+// changes nothing; in the background the kernel stops the process (SIGTTOU)
+// until the shell brings it to the foreground, so that no fg is lost.
+enum class ForegroundProbe {
+    Foreground,   // done: the process has the terminal, or may write to it
+    Interrupted,  // a signal came (a continue, say): to be asked again
+    Refused,      // no shell can bring it back (orphaned), or the terminal has gone
+};
+
+ForegroundProbe probeForeground()
+{
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return ForegroundProbe::Refused;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) return ForegroundProbe::Foreground;
+    return errno == EINTR ? ForegroundProbe::Interrupted : ForegroundProbe::Refused;
+}
+
+}  // namespace
 
 JobControl::JobControl(TerminalLoan& terminal, SignalPolicy& signals)
     : terminal_(terminal), signals_(signals)
@@ -14,7 +38,7 @@ JobControl::JobControl(TerminalLoan& terminal, SignalPolicy& signals)
 
 bool JobControl::due(bool justRead) const
 {
-    return signals_.jobRequested() || (!justRead && inBackground());
+    return signals_.jobRequested() || (!justRead && terminal_.inBackground());
 }
 
 StopResult JobControl::answer()
@@ -24,7 +48,7 @@ StopResult JobControl::answer()
         // The request first: taking it lets what is pending reach its handler.
         const JobRequest request = signals_.takeJobRequest();
         if (const int signal = signals_.pendingCaught()) return {StopOutcome::Ended, signal};
-        if (inBackground()) {
+        if (terminal_.inBackground()) {
             // The shell has the terminal: nothing is written until fg.
             if (!waitForTheForeground()) return {StopOutcome::TerminalGone};
             continue;

@@ -1,4 +1,4 @@
-#include "console/terminal/signal_policy.h"
+#include "console/process/signal_policy.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "console/terminal/signal_flags.h"
+#include "console/process/signal_flags.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/terminal/typed_signal.h"
+#include "console/process/typed_signal.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,12 +1,10 @@
-#include "console/terminal/crash_reset.h"
+#include "console/process/crash_reset.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-
-#include "console/terminal/terminal_modes.h"
 
 namespace {
 
@@ -20,6 +18,7 @@ struct Reset {
     termios userModes;
     termios programModes;
     int descriptor;
+    termios (*merged)(const termios&, const termios&, const termios&) noexcept;
     struct sigaction before[NSIG];
     volatile std::sig_atomic_t armed;
 };
@@ -36,8 +35,8 @@ extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* contex
         const ssize_t written = write(reset.descriptor, reset.bytes, reset.length);
         static_cast<void>(written);
         termios found{};
-        const termios modes = tcgetattr(STDIN_FILENO, &found) == 0
-                                  ? mergedUserModes(reset.userModes, reset.programModes, found)
+        const termios modes = reset.merged != nullptr && tcgetattr(STDIN_FILENO, &found) == 0
+                                  ? reset.merged(reset.userModes, reset.programModes, found)
                                   : reset.userModes;
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
@@ -95,6 +94,7 @@ void CrashReset::arm(const GiveBack& giveBack)
     reset.userModes = giveBack.userModes;
     reset.programModes = giveBack.programModes;
     reset.descriptor = giveBack.descriptor;
+    reset.merged = giveBack.merged;
     reset.armed = 1;
     sigprocmask(SIG_SETMASK, &mask, nullptr);
 }

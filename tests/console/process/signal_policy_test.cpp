@@ -1,4 +1,4 @@
-#include "console/terminal/signal_policy.h"
+#include "console/process/signal_policy.h"
 
 #include <gtest/gtest.h>
 

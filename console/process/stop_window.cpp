@@ -1,6 +1,6 @@
-#include "console/terminal/stop_window.h"
+#include "console/process/stop_window.h"
 
-#include "console/terminal/signal_flags.h"
+#include "console/process/signal_flags.h"
 
 namespace {
 

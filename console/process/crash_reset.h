@@ -15,7 +15,7 @@
 // |                            | without waiting (expanded by tputs             |
 // |                            | beforehand); the user's modes set (tcsetattr), |
 // |                            | with what was changed from outside merged in   |
-// |                            | (terminal_modes.h); then the signal handed to  |
+// |                            | (GiveBack::merged); then the signal handed to  |
 // |                            | the action there before (a sanitizer's, or the |
 // |                            | default, which ends the process)               |
 // | any of them ignored at     | stays ignored                                  |
@@ -41,6 +41,8 @@ public:
         termios userModes;
         termios programModes;  // as set: what differs from them is the user's change
         int descriptor;        // the terminal's, for the bytes: never blocking where it can be
+        // The user's modes with the changes found merged in; async-signal-safe.
+        termios (*merged)(const termios& user, const termios& program, const termios& found) noexcept;
     };
     // Replaced whole, with the crash signals blocked meanwhile, so that a
     // crash finds either the old copy or the new one. Kept for a reset

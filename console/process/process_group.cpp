@@ -1,4 +1,4 @@
-#include "console/terminal/process_group.h"
+#include "console/process/process_group.h"
 
 #include <unistd.h>
 
