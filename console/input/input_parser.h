@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds PASTE_SILENCE{2000};
 
 // The one input state machine, from the terminal's bytes to events: fed the
 // bytes of each read with the time they came, and told when the terminal
-// has been silent past its deadline. Pure: no clock, no I/O, no curses.
+// has been silent past its deadline. Pure: no clock, no I/O, no terminal library.
 //
 // | bytes, where a key may begin            | event                        |
 // |-----------------------------------------|------------------------------|

@@ -22,7 +22,7 @@ constexpr std::array<KeypadCode, 18> KEYPAD_CODES = {{
     {'j', {}},           {'o', {}},           {'l', {}},           {'X', {}},
 }};
 
-// What follows curses' own mouse prefix: the old report's three bytes
+// What follows the terminal's mouse prefix (its kmous): the old report's three bytes
 // (kmous "\E[M"), or the parameters of an SGR report (kmous "\E[<").
 enum class MouseReport { ThreeBytes, Parameters };
 MouseReport mouseReportAfter(std::string_view kmous);

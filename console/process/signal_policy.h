@@ -9,6 +9,13 @@
 
 #include "console/process/crash_reset.h"
 
+// process/ owns the process: what it does with each signal (this file), the
+// handlers and their flags, the stop window, the crash reset, the process
+// group, job control, a typed signal character answered, the hand-over to
+// another program. It includes input/ (a typed signal's event), nothing of
+// the terminal's owner: job control lends the terminal through an interface
+// of its own (job_control.h), and the crash reset is told what to give back.
+
 // What the program does with each signal while it holds the terminal, and
 // the masks it holds them with:
 //

@@ -9,7 +9,7 @@ struct BracketedPaste {
     std::string_view on, off, start, end;
 };
 
-// The current terminal's (after setupterm or newterm), of type `term`, or
+// The current terminal's (after setupterm), of type `term`, or
 // nothing where it has none:
 //
 // | the terminal database's entry              | bracketed paste          |

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// Whether the program can take the terminal at all, asked before curses
-// writes anything: standard input and output are the same terminal (either
+// Whether the program can take the terminal at all, asked before anything
+// is written to it: standard input and output are the same terminal (either
 // may be /dev/tty, the controlling terminal), and TERM names a type that
 // the terminal database knows and that can move the cursor. Returns the
 // type, its entry the current terminal's (setupterm) until the caller
