@@ -67,18 +67,24 @@ protected:
         return nextPrompt();
     }
 
-    // Runs `setting` at the prompt and reads the modes it leaves, as the
-    // shell runs its commands with them (stty -g).
-    ::testing::AssertionResult setAtThePrompt(const Setting& setting, termios& modes)
+    // The modes the shell runs its commands with now (stty -g).
+    ::testing::AssertionResult modesAtThePrompt(termios& modes)
     {
-        if (auto done = run(setting.command); !done) return done;
         const std::size_t from = t->output().size();
         if (auto done = run("stty -g"); !done) return done;
         const auto shown = interactive_shell::modesShown(*t, from);
         if (!shown) return ::testing::AssertionFailure() << "stty -g showed no modes" << t->screen();
-        if (!setting.made(*shown))
-            return ::testing::AssertionFailure() << "`" << setting.command << "` did not take" << t->screen();
         modes = *shown;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Runs `setting` at the prompt and reads the modes it leaves.
+    ::testing::AssertionResult setAtThePrompt(const Setting& setting, termios& modes)
+    {
+        if (auto done = run(setting.command); !done) return done;
+        if (auto read = modesAtThePrompt(modes); !read) return read;
+        if (!setting.made(modes))
+            return ::testing::AssertionFailure() << "`" << setting.command << "` did not take" << t->screen();
         return ::testing::AssertionSuccess();
     }
 
@@ -151,6 +157,42 @@ protected:
         return terminalGivenBack(*t, modes);
     }
 
+    // How a test leaves weirs once it has the user's modes to give back.
+    enum class WayOut { SpaceWithoutAMenuProgram, Sigterm, Crash, MenuProgram };
+
+    // Puts the stand-in menu program, which reports the modes it inherits,
+    // where weirs looks first.
+    void withMenuProgram() const
+    {
+        std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, suite->path() + "/TOSKAV");
+    }
+
+    // Leaves weirs by `way` (by Space at the footer, for the menu program
+    // too), the shell held meanwhile: the terminal as weirs left it has
+    // `user`, and so has the menu program.
+    void leaveBy(WayOut way, const termios& user)
+    {
+        const bool atFooter = way == WayOut::SpaceWithoutAMenuProgram || way == WayOut::MenuProgram;
+        if (atFooter) {
+            t->type("\r\r");
+            ASSERT_TRUE(footerReady(*t));
+        }
+        {
+            ShellHeld shell(*t);
+            ASSERT_TRUE(shell.held());
+            if (atFooter) t->type(" ");
+            if (way == WayOut::Sigterm) ::kill(weirs, SIGTERM);
+            if (way == WayOut::Crash) ::kill(weirs, SIGSEGV);
+            ASSERT_TRUE(weirsEnded());
+            EXPECT_TRUE(givenBack(user));
+        }
+        ASSERT_TRUE(nextPrompt());
+        if (way != WayOut::MenuProgram) return;
+        const auto inherited = modesFromStty(suite->readFile("report"), t->initialModes());
+        ASSERT_TRUE(inherited) << "the menu program did not report its modes: " << suite->readFile("report");
+        EXPECT_EQ(termiosDifference(user, *inherited), "") << "the menu program's modes";
+    }
+
     // The status the shell tells for the job that has just ended.
     ::testing::AssertionResult shellSays(const std::string& status)
     {
@@ -172,7 +214,6 @@ protected:
 // weirs has gone (the shell held meanwhile).
 TEST_P(UserModes, EveryWayOutGivesBackTheModesTheUserSetWhileItWasStopped)
 {
-    enum class WayOut { SpaceWithoutAMenuProgram, Sigterm, Crash, MenuProgram };
     struct Case {
         const char* name;
         const Setting& setting;
@@ -190,34 +231,14 @@ TEST_P(UserModes, EveryWayOutGivesBackTheModesTheUserSetWhileItWasStopped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(startShell());
-        const bool menu = c.wayOut == WayOut::MenuProgram;
-        if (menu) std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, suite->path() + "/TOSKAV");
+        if (c.wayOut == WayOut::MenuProgram) withMenuProgram();
         ASSERT_TRUE(startWeirs());
         ASSERT_TRUE(suspend());
         termios user{};
         ASSERT_TRUE(setAtThePrompt(c.setting, user));
         ASSERT_TRUE(fg());
-        const bool atFooter = c.wayOut == WayOut::SpaceWithoutAMenuProgram || menu;
-        if (atFooter) {
-            t->type("\r\r");
-            ASSERT_TRUE(footerReady(*t));
-        }
-        {
-            ShellHeld shell(*t);
-            ASSERT_TRUE(shell.held());
-            if (atFooter) t->type(" ");
-            if (c.wayOut == WayOut::Sigterm) ::kill(weirs, SIGTERM);
-            if (c.wayOut == WayOut::Crash) ::kill(weirs, SIGSEGV);
-            ASSERT_TRUE(weirsEnded());
-            EXPECT_TRUE(givenBack(user));
-        }
-        ASSERT_TRUE(nextPrompt());
-        if (menu) {
-            const auto inherited = modesFromStty(suite->readFile("report"), t->initialModes());
-            ASSERT_TRUE(inherited) << "the menu program did not report its modes: "
-                                   << suite->readFile("report");
-            EXPECT_EQ(termiosDifference(user, *inherited), "") << "the menu program's modes";
-        }
+        leaveBy(c.wayOut, user);
+        if (HasFatalFailure()) return;
 #ifdef WEIRS_SANITIZED
         // The sanitizer's handler, which was there before the program's, ends a crash its own way.
         if (c.wayOut == WayOut::Crash) continue;
@@ -236,11 +257,11 @@ TEST_P(UserModes, EveryWayOutGivesBackTheModesTheUserSetWhileItWasStopped)
 TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
 {
     enum class WayIn { CtrlL, ContinueFromOutside, CtrlZThenFg };
-    enum class WayOut { MenuProgram, Sigterm, Crash };
     struct Case {
         const char* name;
         const char* sttyAtStart;  // before weirs starts, or none
         void (*change)(termios&);
+        bool seen;  // the program's own modes differ there, so the change can be told
         WayIn wayIn;
         WayOut wayOut;
     };
@@ -249,14 +270,15 @@ TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
     const auto noIxon = [](termios& m) { m.c_iflag &= ~tcflag_t{IXON}; };
     const auto isig = [](termios& m) { m.c_lflag |= ISIG; };
     const Case cases[] = {
-        {"erase ^H, Ctrl-L, the menu program", nullptr, erase, WayIn::CtrlL, WayOut::MenuProgram},
-        {"erase ^H, a continue from outside, the menu program", nullptr, erase, WayIn::ContinueFromOutside,
-         WayOut::MenuProgram},
-        {"erase ^H, Ctrl-L, SIGTERM", nullptr, erase, WayIn::CtrlL, WayOut::Sigterm},
-        {"erase ^H, Ctrl-L, a crash", nullptr, erase, WayIn::CtrlL, WayOut::Crash},
-        {"intr ^A, Ctrl-Z and fg, SIGTERM", nullptr, intr, WayIn::CtrlZThenFg, WayOut::Sigterm},
-        {"-ixon, Ctrl-L, the menu program", nullptr, noIxon, WayIn::CtrlL, WayOut::MenuProgram},
-        {"isig where the user had -isig, Ctrl-L, a crash", "stty -isig", isig, WayIn::CtrlL, WayOut::Crash},
+        {"erase ^H, Ctrl-L, the menu program", nullptr, erase, true, WayIn::CtrlL, WayOut::MenuProgram},
+        {"erase ^H, a continue from outside, the menu program", nullptr, erase, true,
+         WayIn::ContinueFromOutside, WayOut::MenuProgram},
+        {"erase ^H, Ctrl-L, SIGTERM", nullptr, erase, true, WayIn::CtrlL, WayOut::Sigterm},
+        {"erase ^H, Ctrl-L, a crash", nullptr, erase, true, WayIn::CtrlL, WayOut::Crash},
+        {"intr ^A, Ctrl-Z and fg, SIGTERM", nullptr, intr, true, WayIn::CtrlZThenFg, WayOut::Sigterm},
+        {"-ixon, Ctrl-L, the menu program", nullptr, noIxon, false, WayIn::CtrlL, WayOut::MenuProgram},
+        {"isig where the user had -isig, Ctrl-L, a crash", "stty -isig", isig, true, WayIn::CtrlL,
+         WayOut::Crash},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,17 +286,14 @@ TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
         if (c.sttyAtStart) {
             ASSERT_TRUE(run(c.sttyAtStart));
         }
-        const std::size_t from = t->output().size();
-        ASSERT_TRUE(run("stty -g"));
-        auto user = interactive_shell::modesShown(*t, from);
-        ASSERT_TRUE(user) << "stty -g showed no modes" << t->screen();
-        const bool menu = c.wayOut == WayOut::MenuProgram;
-        if (menu) std::filesystem::create_symlink(PROCESS_REPORT_PROGRAM, suite->path() + "/TOSKAV");
+        termios user{};
+        ASSERT_TRUE(modesAtThePrompt(user));
+        if (c.wayOut == WayOut::MenuProgram) withMenuProgram();
         ASSERT_TRUE(startWeirs());
         termios changed = t->modes();
         c.change(changed);
         t->setModes(changed);
-        if (c.change != noIxon) c.change(*user);
+        if (c.seen) c.change(user);
         switch (c.wayIn) {
         case WayIn::CtrlL:
             t->sendBytes("");
@@ -289,37 +308,20 @@ TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
                 ASSERT_TRUE(shell.held());
                 t->sendBytes("\x1a");
                 ASSERT_TRUE(weirsEnded(true));
-                EXPECT_TRUE(givenBack(*user)) << "Ctrl-Z";
+                EXPECT_TRUE(givenBack(user)) << "Ctrl-Z";
             }
             ASSERT_TRUE(nextPrompt());
             ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms));
             // From the stop on, the shell's modes are the user's: bash and
             // zsh put their own back meanwhile.
-            ASSERT_TRUE(setAtThePrompt({"true", [](const termios&) { return true; }}, *user));
+            ASSERT_TRUE(modesAtThePrompt(user));
             ASSERT_TRUE(fg());
             break;
         }
         }
         ASSERT_TRUE(settled());
-        if (menu) {
-            t->type("\r\r");
-            ASSERT_TRUE(footerReady(*t));
-        }
-        {
-            ShellHeld shell(*t);
-            ASSERT_TRUE(shell.held());
-            if (menu) t->type(" ");
-            if (c.wayOut == WayOut::Sigterm) ::kill(weirs, SIGTERM);
-            if (c.wayOut == WayOut::Crash) ::kill(weirs, SIGSEGV);
-            ASSERT_TRUE(weirsEnded());
-            EXPECT_TRUE(givenBack(*user));
-        }
-        ASSERT_TRUE(nextPrompt());
-        if (menu) {
-            const auto inherited = modesFromStty(suite->readFile("report"), t->initialModes());
-            ASSERT_TRUE(inherited) << "the menu program did not report its modes: " << suite->readFile("report");
-            EXPECT_EQ(termiosDifference(*user, *inherited), "") << "the menu program's modes";
-        }
+        leaveBy(c.wayOut, user);
+        if (HasFatalFailure()) return;
     }
 }
 
