@@ -91,27 +91,32 @@ void TextScreen::showRow(int row, std::string& bytes)
     std::string cells;
     std::optional<Place> cellsCursor = shownCursor_;
     sendCells(row, first, last, cells, cellsCursor);
-    // Or: the cells up to the row's blank end, then the rest cleared at once.
-    const auto blankEnd = static_cast<int>(std::find_if(text.rbegin(), text.rend(), [](char c) { return c != ' '; }).base() - text.begin());
-    int from = std::max(first, blankEnd);
-    while (from < last && text[from] == shown[from]) ++from;
-    if (!codes_.clearToEnd.empty() && from < last) {
-        std::string cleared;
-        std::optional<Place> clearedCursor = shownCursor_;
-        sendCells(row, first, from, cleared, clearedCursor);
-        moveCursor({row, from}, cleared, clearedCursor);
-        cleared += codes_.clearToEnd;
-        if (cleared.size() < cells.size()) {
-            bytes += cleared;
-            shownCursor_ = clearedCursor;
-            std::copy(text.begin() + first, text.begin() + from, shown.begin() + first);
-            std::fill(shown.begin() + from, shown.end(), ' ');
-            return;
+    // Or: the cells before the row's blank end, then the rest cleared at
+    // once, from that end or from the first cell that differs after it.
+    const auto blankEnd = static_cast<int>(
+        std::find_if(text.rbegin(), text.rend(), [](char c) { return c != ' '; }).base() - text.begin());
+    int firstDiffering = std::max(first, blankEnd);
+    while (firstDiffering < last && text[firstDiffering] == shown[firstDiffering]) ++firstDiffering;
+    std::optional<int> clearedFrom;
+    if (!codes_.clearToEnd.empty() && firstDiffering < last) {
+        for (const int from : {blankEnd, firstDiffering}) {
+            std::string cleared;
+            std::optional<Place> clearedCursor = shownCursor_;
+            sendCells(row, first, std::max(first, from), cleared, clearedCursor);
+            moveCursor({row, from}, cleared, clearedCursor);
+            cleared += codes_.clearToEnd;
+            if (cleared.size() < cells.size()) {
+                cells = std::move(cleared);
+                cellsCursor = clearedCursor;
+                clearedFrom = from;
+            }
         }
     }
     bytes += cells;
     shownCursor_ = cellsCursor;
-    std::copy(text.begin() + first, text.begin() + last, shown.begin() + first);
+    const int kept = clearedFrom ? std::max(first, *clearedFrom) : last;
+    std::copy(text.begin() + first, text.begin() + kept, shown.begin() + first);
+    if (clearedFrom) std::fill(shown.begin() + *clearedFrom, shown.end(), ' ');
 }
 
 void TextScreen::sendCells(int row, int first, int last, std::string& bytes, std::optional<Place>& cursor) const
