@@ -7,9 +7,9 @@
 #include "app/command_line.h"
 #include "app/weir_table.h"
 #include "console/console_errors.h"
-#include "console/terminal_console.h"
-#include "console/terminal/printable.h"
 #include "console/process/signal_policy.h"
+#include "console/terminal/printable.h"
+#include "console/terminal_console.h"
 
 #ifndef WEIRS_VERSION
 #error "WEIRS_VERSION must be the project's version"

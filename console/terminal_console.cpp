@@ -45,7 +45,7 @@ void TerminalConsole::clearScreen()
 }
 
 void TerminalConsole::locate(std::optional<int> row, std::optional<int> column,
-                           std::optional<bool> cursorVisible)
+                             std::optional<bool> cursorVisible)
 {
     TextScreen& screen = parts_->screen;
     screen.moveTo(row ? *row - 1 : screen.row(), column ? *column - 1 : screen.column());

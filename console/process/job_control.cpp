@@ -31,8 +31,7 @@ ForegroundProbe probeForeground()
 
 }  // namespace
 
-JobControl::JobControl(TerminalLoan& terminal, SignalPolicy& signals)
-    : terminal_(terminal), signals_(signals)
+JobControl::JobControl(TerminalLoan& terminal, SignalPolicy& signals) : terminal_(terminal), signals_(signals)
 {
 }
 

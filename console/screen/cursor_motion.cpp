@@ -56,7 +56,8 @@ std::optional<std::string> along(const ScreenCodes& codes, int from, int to, std
     std::optional<std::string> rewritten;
     if (static_cast<std::size_t>(to) <= shownRow.size())
         rewritten = std::string(shownRow.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n)));
-    return shortest({repeated(codes.right, n), parametrised(codes, Motion::RightBy, n), std::move(rewritten)});
+    return shortest(
+        {repeated(codes.right, n), parametrised(codes, Motion::RightBy, n), std::move(rewritten)});
 }
 
 std::optional<std::string> horizontal(const ScreenCodes& codes, int from, int to, std::string_view shownRow)
@@ -64,8 +65,8 @@ std::optional<std::string> horizontal(const ScreenCodes& codes, int from, int to
     std::optional<std::string> fromStart;
     if (!codes.carriageReturn.empty())
         if (auto rest = along(codes, 0, to, shownRow)) fromStart = codes.carriageReturn + *rest;
-    return shortest({along(codes, from, to, shownRow), parametrised(codes, Motion::ToColumn, to),
-                     std::move(fromStart)});
+    return shortest(
+        {along(codes, from, to, shownRow), parametrised(codes, Motion::ToColumn, to), std::move(fromStart)});
 }
 
 }  // namespace

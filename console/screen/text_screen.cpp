@@ -77,7 +77,8 @@ void TextScreen::show(std::string& bytes)
     for (int r = 0; r < WRITABLE_ROWS; ++r)
         if (changed_[r].first < changed_[r].last) showRow(r, bytes);
     // Where the cursor cannot be hidden it still stands on the screen's part.
-    moveCursor({std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1)}, bytes, shownCursor_);
+    moveCursor({std::min(row_, WRITABLE_ROWS - 1), std::min(column_, WRITABLE_COLUMNS - 1)}, bytes,
+               shownCursor_);
     if (visibilityDue && visible_) bytes += codes_.cursorNormal;
     shownVisible_ = visible_;
     ringBells(bytes);
@@ -119,7 +120,8 @@ void TextScreen::showRow(int row, std::string& bytes)
     if (clearedFrom) std::fill(shown.begin() + *clearedFrom, shown.end(), ' ');
 }
 
-void TextScreen::sendCells(int row, int first, int last, std::string& bytes, std::optional<Place>& cursor) const
+void TextScreen::sendCells(int row, int first, int last, std::string& bytes,
+                           std::optional<Place>& cursor) const
 {
     for (int x = first; x < last; ++x) {
         if (text_[row][x] == shown_[row][x]) continue;
@@ -144,7 +146,8 @@ void TextScreen::showNotice(std::string& bytes)
     fullRedraw_ = true;
     // Within what the terminal has and within the full screen's writable
     // part: the last column is left alone here as well.
-    const TerminalSize room{std::min(size_.columns - 1, WRITABLE_COLUMNS), std::min(size_.rows, WRITABLE_ROWS)};
+    const TerminalSize room{std::min(size_.columns - 1, WRITABLE_COLUMNS),
+                            std::min(size_.rows, WRITABLE_ROWS)};
     const auto notice = sizeNotice(NEEDED, size_, room);
     bytes += codes_.plain;
     bytes += codes_.clear;

@@ -3,8 +3,9 @@
 #include <termios.h>
 
 // The program's terminal modes, made from the user's by one recipe: every
-// byte the program's, read as the terminal sent it. What the recipe does not name stays as the user set it (the line's
-// speed, parity and size, the other output bits).
+// byte the program's, read as the terminal sent it. What the recipe does not
+// name stays as the user set it (the line's speed, parity and size, the
+// other output bits).
 //
 // | bits                                    | off, because                         |
 // |-----------------------------------------|--------------------------------------|

@@ -49,7 +49,7 @@
 //
 // | when                         | what                                            |
 // |------------------------------|-------------------------------------------------|
-// | leaving, in the foreground   | typed-ahead input discarded; the undos; then   |
+// | leaving, in the foreground   | typed-ahead input discarded; the undos; then    |
 // |                              | the screen as plain text, or cup to the row     |
 // |                              | below it (screen_left_behind.h)                 |
 // | lending for a stop           | the same undos, the table not left              |

@@ -73,7 +73,8 @@ TEST(TextScreen, TheTerminalShowsTheScreenAfterEveryShow)
                 break;
             default:
                 screen.moveTo(any(24), any(79));
-                for (int n = any(12); n > 0; --n) screen.put(any(3) == 0 ? ' ' : static_cast<char>('0' + any(10)));
+                for (int n = any(12); n > 0; --n)
+                    screen.put(any(3) == 0 ? ' ' : static_cast<char>('0' + any(10)));
             }
             std::string bytes;
             screen.show(bytes);
