@@ -10,7 +10,7 @@ termios programModes(const termios& user)
 #ifdef IUCLC
     modes.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
 #endif
-    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET | ONOCR);
 #ifdef OLCUC
     modes.c_oflag &= ~static_cast<tcflag_t>(OLCUC);
 #endif

@@ -30,6 +30,10 @@
 // | OCRNL OLCUC                             | what the program writes reaches the  |
 // |                                         |   terminal as written: a carriage    |
 // |                                         |   return, a sequence's letters       |
+// | ONLRET ONOCR                            | a line feed is no carriage return,   |
+// |                                         |   and a carriage return is never     |
+// |                                         |   dropped for it: the kernel's idea  |
+// |                                         |   of the column is not the screen's  |
 //
 // | set                                     | because                              |
 // |-----------------------------------------|--------------------------------------|

@@ -510,4 +510,18 @@ TEST(UserModesAtStart, UnderIgncrOrInlcrReturnEndsTheEntry)
     }
 }
 
+// Under `stty onlret onocr` the terminal would take a line feed for a
+// carriage return and then drop the carriage return that follows it: the
+// screen still stands where it belongs, the first row solved in place.
+TEST(UserModesAtStart, UnderOnlretAndOnocrTheScreenStandsInPlace)
+{
+    PtyTerminal t(startedAfter("stty onlret onocr"));
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r");
+    ASSERT_TRUE(t.waitForCursor(11, 2)) << t.screen();
+    EXPECT_EQ(t.row(3), fullRow(INSTRUCTION)) << t.screen();
+    EXPECT_EQ(t.row(7), fullRow(HEADS)) << t.screen();
+    EXPECT_EQ(t.row(10), fullRow(FIRST_RESULT)) << t.screen();
+}
+
 }  // namespace

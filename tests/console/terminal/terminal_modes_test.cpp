@@ -15,7 +15,7 @@ termios userModes()
     termios modes{};
     modes.c_iflag =
         ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | PARMRK | BRKINT | IUCLC | IMAXBEL | IUTF8 | INPCK;
-    modes.c_oflag = OPOST | ONLCR | OCRNL | OLCUC | ONLRET;
+    modes.c_oflag = OPOST | ONLCR | OCRNL | OLCUC | ONLRET | ONOCR | TAB3;
     modes.c_cflag = CS7 | PARENB | CREAD | HUPCL;
     modes.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN | ISIG | NOFLSH | ECHOCTL | TOSTOP;
     modes.c_cc[VMIN] = 5;
@@ -60,7 +60,9 @@ TEST(ProgramModes, EachBitAsTheRecipeSays)
         {"IUTF8", &termios::c_iflag, IUTF8, true},
         {"INPCK", &termios::c_iflag, INPCK, true},
         {"OPOST", &termios::c_oflag, OPOST, true},
-        {"ONLRET", &termios::c_oflag, ONLRET, true},
+        {"ONLRET", &termios::c_oflag, ONLRET, false},
+        {"ONOCR", &termios::c_oflag, ONOCR, false},
+        {"TAB3", &termios::c_oflag, TABDLY, true},
         {"NOFLSH", &termios::c_lflag, NOFLSH, true},
         {"ECHOCTL", &termios::c_lflag, ECHOCTL, true},
         {"TOSTOP", &termios::c_lflag, TOSTOP, true},
@@ -100,14 +102,14 @@ TEST(MergedUserModes, EachDifferenceFromTheProgramsModesIsTheUsersChange)
          [](termios&) {}},
         {"isig, where the user had it off", [](termios& m) { m.c_lflag |= ISIG; },
          [](termios& m) { m.c_lflag |= ISIG; }},
-        {"-echoctl and -onlret, two bits at once",
+        {"-echoctl and -hupcl, two bits at once",
          [](termios& m) {
              m.c_lflag &= ~tcflag_t{ECHOCTL};
-             m.c_oflag &= ~tcflag_t{ONLRET};
+             m.c_cflag &= ~tcflag_t{HUPCL};
          },
          [](termios& m) {
              m.c_lflag &= ~tcflag_t{ECHOCTL};
-             m.c_oflag &= ~tcflag_t{ONLRET};
+             m.c_cflag &= ~tcflag_t{HUPCL};
          }},
         {"cs8", [](termios& m) { m.c_cflag = (m.c_cflag & ~tcflag_t{CSIZE}) | CS8; },
          [](termios& m) { m.c_cflag = (m.c_cflag & ~tcflag_t{CSIZE}) | CS8; }},
