@@ -119,7 +119,8 @@ bool ConsoleLoop::inBackground() const
 void ConsoleLoop::armCrashReset()
 {
     const TerminalSession::Undo undo = session_.undo();
-    signals_.armCrashReset({undo.bytes, undo.userModes, undo.programModes, undo.descriptor, mergedUserModes});
+    signals_.armCrashReset({undo.bytes, undo.userModes, undo.programModes, undo.descriptor,
+                            undo.ownDescriptor, mergedUserModes});
 }
 
 void ConsoleLoop::show()

@@ -1,5 +1,6 @@
 #include "console/process/crash_reset.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ struct Reset {
     termios userModes;
     termios programModes;
     int descriptor;
+    bool ownDescriptor;
     termios (*merged)(const termios&, const termios&, const termios&) noexcept;
     struct sigaction before[NSIG];
     volatile std::sig_atomic_t armed;
@@ -32,13 +34,29 @@ extern "C" void resetTerminalAndHandOn(int signal, siginfo_t* info, void* contex
 {
     if (reset.armed) {
         reset.armed = 0;
-        const ssize_t written = write(reset.descriptor, reset.bytes, reset.length);
-        static_cast<void>(written);
-        termios found{};
-        const termios modes = reset.merged != nullptr && tcgetattr(STDIN_FILENO, &found) == 0
-                                  ? reset.merged(reset.userModes, reset.programModes, found)
-                                  : reset.userModes;
-        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        // Held off, SIGTTOU cannot stop the process here in the background.
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigset_t mask;
+        sigprocmask(SIG_BLOCK, &ttou, &mask);
+        // Once, and only where it cannot wait: a descriptor shared with the
+        // shell blocks, so it is written only where poll finds room.
+        pollfd room{reset.descriptor, POLLOUT, 0};
+        if (reset.ownDescriptor || (poll(&room, 1, 0) > 0 && (room.revents & POLLOUT) != 0)) {
+            const ssize_t written = write(reset.descriptor, reset.bytes, reset.length);
+            static_cast<void>(written);
+        }
+        // In the background the modes are the shell's, and stay so.
+        const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        if (foreground <= 0 || foreground == getpgrp()) {
+            termios found{};
+            const termios modes = reset.merged != nullptr && tcgetattr(STDIN_FILENO, &found) == 0
+                                      ? reset.merged(reset.userModes, reset.programModes, found)
+                                      : reset.userModes;
+            tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        }
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
     }
     const struct sigaction& before = reset.before[signal];
     sigaction(signal, &before, nullptr);
@@ -94,6 +112,7 @@ void CrashReset::arm(const GiveBack& giveBack)
     reset.userModes = giveBack.userModes;
     reset.programModes = giveBack.programModes;
     reset.descriptor = giveBack.descriptor;
+    reset.ownDescriptor = giveBack.ownDescriptor;
     reset.merged = giveBack.merged;
     reset.armed = 1;
     sigprocmask(SIG_SETMASK, &mask, nullptr);

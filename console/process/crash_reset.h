@@ -13,7 +13,8 @@
 // | SEGV BUS FPE ILL ABRT TRAP | on a stack of its own, with async-signal-safe  |
 // |                            | calls only: the undo bytes written, once and   |
 // |                            | without waiting (expanded by tputs             |
-// |                            | beforehand); the user's modes set (tcsetattr), |
+// |                            | beforehand), SIGTTOU held off; in the          |
+// |                            | foreground, the user's modes set (tcsetattr),  |
 // |                            | with what was changed from outside merged in   |
 // |                            | (GiveBack::merged); then the signal handed to  |
 // |                            | the action there before (a sanitizer's, or the |
@@ -40,7 +41,8 @@ public:
         std::string_view undoBytes;
         termios userModes;
         termios programModes;  // as set: what differs from them is the user's change
-        int descriptor;        // the terminal's, for the bytes: never blocking where it can be
+        int descriptor;        // the terminal's, for the bytes
+        bool ownDescriptor;  // the program's own, which never blocks; else written only where poll finds room
         // The user's modes with the changes found merged in; async-signal-safe.
         termios (*merged)(const termios& user, const termios& program, const termios& found) noexcept;
     };

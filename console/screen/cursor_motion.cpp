@@ -4,7 +4,7 @@
 
 namespace {
 
-using Motion = ScreenCodes::Motion;
+using Code = ScreenCodes::Parametrised;
 
 // `step` n times; nothing where the terminal has no such step.
 std::optional<std::string> repeated(const std::string& step, int n)
@@ -16,10 +16,10 @@ std::optional<std::string> repeated(const std::string& step, int n)
     return bytes;
 }
 
-std::optional<std::string> parametrised(const ScreenCodes& codes, Motion motion, int first, int second = 0)
+std::optional<std::string> parametrised(const ScreenCodes& codes, Code code, int first, int second = 0)
 {
-    if (!codes.motion) return std::nullopt;
-    std::string bytes = codes.motion(motion, first, second);
+    if (!codes.parametrised) return std::nullopt;
+    std::string bytes = codes.parametrised(code, first, second);
     if (bytes.empty()) return std::nullopt;
     return bytes;
 }
@@ -38,10 +38,10 @@ std::optional<std::string> vertical(const ScreenCodes& codes, int from, int to)
     if (from == to) return std::string();
     const int n = to > from ? to - from : from - to;
     if (to > from)
-        return shortest({repeated(codes.down, n), parametrised(codes, Motion::DownBy, n),
-                         parametrised(codes, Motion::ToRow, to)});
-    return shortest({repeated(codes.up, n), parametrised(codes, Motion::UpBy, n),
-                     parametrised(codes, Motion::ToRow, to)});
+        return shortest({repeated(codes.down, n), parametrised(codes, Code::DownBy, n),
+                         parametrised(codes, Code::ToRow, to)});
+    return shortest(
+        {repeated(codes.up, n), parametrised(codes, Code::UpBy, n), parametrised(codes, Code::ToRow, to)});
 }
 
 // Along the row, without a carriage return.
@@ -50,14 +50,13 @@ std::optional<std::string> along(const ScreenCodes& codes, int from, int to, std
     if (from == to) return std::string();
     if (to < from) {
         const int n = from - to;
-        return shortest({repeated(codes.left, n), parametrised(codes, Motion::LeftBy, n)});
+        return shortest({repeated(codes.left, n), parametrised(codes, Code::LeftBy, n)});
     }
     const int n = to - from;
     std::optional<std::string> rewritten;
     if (static_cast<std::size_t>(to) <= shownRow.size())
         rewritten = std::string(shownRow.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n)));
-    return shortest(
-        {repeated(codes.right, n), parametrised(codes, Motion::RightBy, n), std::move(rewritten)});
+    return shortest({repeated(codes.right, n), parametrised(codes, Code::RightBy, n), std::move(rewritten)});
 }
 
 std::optional<std::string> horizontal(const ScreenCodes& codes, int from, int to, std::string_view shownRow)
@@ -66,7 +65,7 @@ std::optional<std::string> horizontal(const ScreenCodes& codes, int from, int to
     if (!codes.carriageReturn.empty())
         if (auto rest = along(codes, 0, to, shownRow)) fromStart = codes.carriageReturn + *rest;
     return shortest(
-        {along(codes, from, to, shownRow), parametrised(codes, Motion::ToColumn, to), std::move(fromStart)});
+        {along(codes, from, to, shownRow), parametrised(codes, Code::ToColumn, to), std::move(fromStart)});
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ std::optional<std::string> horizontal(const ScreenCodes& codes, int from, int to
 std::string cursorMotion(const ScreenCodes& codes, std::optional<Place> from, Place to,
                          std::string_view shownRow)
 {
-    const auto address = parametrised(codes, Motion::Address, to.row, to.column);
+    const auto address = parametrised(codes, Code::Address, to.row, to.column);
     if (!from) return address.value_or(std::string());
     if (*from == to) return {};
     std::optional<std::string> stepwise;

@@ -14,11 +14,12 @@ struct ScreenCodes {
     std::string cursorNormal;           // cnorm
     std::string cursorHidden;           // civis
     std::string plain;                  // no attribute on (sgr0)
+    std::string insertOff;              // characters written over, not pushed along (rmir)
     std::string bell;                   // bel, or flash where there is none
 
-    // The parametrised motions, 0-based: to (row, column) (cup), to a row
+    // The parametrised codes, 0-based: to (row, column) (cup), to a row
     // (vpa), to a column (hpa), n places down, up, left, right (cud cuu
-    // cub cuf).
-    enum class Motion { Address, ToRow, ToColumn, DownBy, UpBy, LeftBy, RightBy };
-    std::function<std::string(Motion, int, int)> motion;
+    // cub cuf); the rows from the first to the second scroll (csr).
+    enum class Parametrised { Address, ToRow, ToColumn, DownBy, UpBy, LeftBy, RightBy, ScrollRegion };
+    std::function<std::string(Parametrised, int, int)> parametrised;
 };

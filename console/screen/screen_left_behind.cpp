@@ -23,9 +23,9 @@ std::string screenLeftBehind(std::span<const std::string> rows)
 LeftBehind leftBehind(std::span<const std::string> rows, const Leaving& leaving)
 {
     if (rows.empty()) return {};
-    if (leaving.alternateScreen) return {{}, screenLeftBehind(rows), {}, false};
-    if (leaving.tooSmall) return {std::max(leaving.terminalRows - 1, 0), screenLeftBehind(rows), {}, false};
-    // The screen stays where it is: what follows goes below it.
+    const int bottom = std::max(leaving.terminalRows - 1, 0);
+    if (leaving.tooSmall) return {bottom, false, screenLeftBehind(rows)};
     const int below = static_cast<int>(rowsLeftBehind(rows));
-    return {{}, {}, std::min(below, leaving.terminalRows - 1), below >= leaving.terminalRows};
+    return {std::min(below, bottom), below > bottom,
+            leaving.alternateScreen ? screenLeftBehind(rows) : std::string()};
 }

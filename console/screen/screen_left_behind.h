@@ -19,7 +19,11 @@
 // | Ctrl-Z                         | nothing: fg shows the screen again       |
 // | a crash signal                 | nothing: only what is safe in a handler  |
 //
-// The terminal session gives the terminal back first, then writes this.
+// The cursor goes first, while the program's screen is still shown: to the
+// row below the table, so that what follows starts on a fresh line (also
+// where a terminal ignores the alternate screen), or, under the size
+// notice, to the bottom row, so that the text scrolls the notice away.
+// Then the terminal is given back, and the text is written after it.
 
 // The screen's text as it is left: rows from the first to the last that is
 // not blank, trailing blanks dropped, each ended by a line feed.
@@ -35,14 +39,12 @@ struct Leaving {
     int terminalRows;
 };
 
-// What is written once the terminal is given back.
+// What is written as the terminal is given back; nothing for no rows.
 struct LeftBehind {
-    // 0-based: first the cursor goes to column 1 of this row. The notice
-    // shown on a terminal without an alternate screen is scrolled away by
-    // the text written from the bottom row.
-    std::optional<int> startRow;
-    std::string text;              // the screen as plain text, or nothing
-    std::optional<int> cursorRow;  // 0-based: the cursor goes to column 1 of this row
-    bool lineFeed = false;         // then a line feed: the row below the screen is past the bottom
+    // 0-based: first the cursor goes to column 1 of this row, and then, with
+    // a line feed, one row further where that row is past the bottom.
+    std::optional<int> cursorRow;
+    bool lineFeed = false;
+    std::string text;  // once the terminal is given back: the screen as plain text, or nothing
 };
 LeftBehind leftBehind(std::span<const std::string> rows, const Leaving& leaving);

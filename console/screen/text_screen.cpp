@@ -65,8 +65,7 @@ void TextScreen::show(std::string& bytes)
     }
     if (std::exchange(noticeShown_, false)) fullRedraw_ = true;
     if (std::exchange(fullRedraw_, false)) {
-        bytes += codes_.plain;
-        bytes += codes_.clear;
+        clearTerminal(bytes);
         for (auto& line : shown_) line.fill(codes_.clear.empty() ? UNKNOWN_CELL : ' ');
         if (!codes_.clear.empty()) shownCursor_ = Place{0, 0};
         changedAll();
@@ -149,8 +148,7 @@ void TextScreen::showNotice(std::string& bytes)
     const TerminalSize room{std::min(size_.columns - 1, WRITABLE_COLUMNS),
                             std::min(size_.rows, WRITABLE_ROWS)};
     const auto notice = sizeNotice(NEEDED, size_, room);
-    bytes += codes_.plain;
-    bytes += codes_.clear;
+    clearTerminal(bytes);
     std::optional<Place> cursor;
     if (!codes_.clear.empty()) cursor = Place{0, 0};
     const std::string blank(WRITABLE_COLUMNS, ' ');
@@ -161,6 +159,18 @@ void TextScreen::showNotice(std::string& bytes)
         cursor = Place{start.row, static_cast<int>(notice[line].size())};
     }
     shownCursor_ = cursor;
+}
+
+// Whatever another program left set that would carry the text elsewhere:
+// attributes, a scrolling region (a line feed that scrolls part of the
+// screen), insert mode (characters that push the row along).
+void TextScreen::clearTerminal(std::string& bytes) const
+{
+    bytes += codes_.plain;
+    if (codes_.parametrised)
+        bytes += codes_.parametrised(ScreenCodes::Parametrised::ScrollRegion, 0, size_.rows - 1);
+    bytes += codes_.insertOff;
+    bytes += codes_.clear;
 }
 
 void TextScreen::ringBells(std::string& bytes)

@@ -30,8 +30,9 @@
 //
 // | show() after                  | sends                                     |
 // |-------------------------------|-------------------------------------------|
-// | the start, repaint(), a       | sgr0 and clear, then every row that is    |
-// |   resize                      |   not blank; the cursor by its address    |
+// | the start, repaint(), a       | sgr0, csr, rmir and clear, then every row |
+// |   resize                      |   that is not blank; the cursor by its    |
+// |                               |   address                                 |
 // | drawing                       | the cells changed                         |
 // | a cursor moved or hidden      | its motion; civis or cnorm                |
 // | a terminal too small          | clear and the notice of the size needed,  |
@@ -81,6 +82,9 @@ private:
     using Row = std::array<char, WRITABLE_COLUMNS>;
 
     void showNotice(std::string& bytes);
+    // Attributes off, the whole screen the scrolling region, insert mode
+    // off, then the screen blank.
+    void clearTerminal(std::string& bytes) const;
     void showRow(int row, std::string& bytes);
     // The cells of `row` from `first` to before `last` that differ from
     // what is shown, sent; the cursor follows.

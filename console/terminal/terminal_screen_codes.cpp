@@ -9,23 +9,25 @@ std::string code(const char* name)
     return expanded(capability(name));
 }
 
-const char* motionName(ScreenCodes::Motion motion)
+const char* capabilityName(ScreenCodes::Parametrised code)
 {
-    switch (motion) {
-    case ScreenCodes::Motion::Address:
+    switch (code) {
+    case ScreenCodes::Parametrised::Address:
         return "cup";
-    case ScreenCodes::Motion::ToRow:
+    case ScreenCodes::Parametrised::ToRow:
         return "vpa";
-    case ScreenCodes::Motion::ToColumn:
+    case ScreenCodes::Parametrised::ToColumn:
         return "hpa";
-    case ScreenCodes::Motion::DownBy:
+    case ScreenCodes::Parametrised::DownBy:
         return "cud";
-    case ScreenCodes::Motion::UpBy:
+    case ScreenCodes::Parametrised::UpBy:
         return "cuu";
-    case ScreenCodes::Motion::LeftBy:
+    case ScreenCodes::Parametrised::LeftBy:
         return "cub";
-    case ScreenCodes::Motion::RightBy:
+    case ScreenCodes::Parametrised::RightBy:
         return "cuf";
+    case ScreenCodes::Parametrised::ScrollRegion:
+        return "csr";
     }
     return "";
 }
@@ -45,10 +47,11 @@ ScreenCodes terminalScreenCodes()
     codes.cursorNormal = code("cnorm");
     codes.cursorHidden = code("civis");
     codes.plain = code("sgr0");
+    codes.insertOff = code("rmir");
     const std::string_view bell = capability("bel");
     codes.bell = expanded(bell.empty() ? capability("flash") : bell);
-    codes.motion = [](ScreenCodes::Motion motion, int first, int second) {
-        return expanded(motionName(motion), first, second);
+    codes.parametrised = [](ScreenCodes::Parametrised code, int first, int second) {
+        return expanded(capabilityName(code), first, second);
     };
     return codes;
 }

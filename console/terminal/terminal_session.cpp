@@ -102,14 +102,19 @@ void TerminalSession::make(Change change)
 TerminalSession::Undo TerminalSession::undo() const
 {
     // Lent, the terminal's modes are the user's: whatever a crash finds is.
-    return {undoBytes_, userModes_, lent_ ? userModes_ : programModes_, descriptor_.output()};
+    return {undoBytes_, userModes_, lent_ ? userModes_ : programModes_, descriptor_.output(),
+            descriptor_.own()};
 }
 
-void TerminalSession::undoAll() noexcept
+void TerminalSession::undoAll(std::string_view first) noexcept
 {
-    output_.add(undoBytes_);
-    output_.flush();
-    output_.drop();  // what the terminal did not take: leaving never waits for it
+    std::string bytes;
+    try {
+        bytes.append(first).append(undoBytes_);
+    } catch (...) {
+        bytes.clear();  // out of memory: the modes at least
+    }
+    output_.sendNow(bytes);  // leaving never waits for the terminal to take them
     if (!modesSet_) return;
     readUserChanges();
     tcsetattr(STDIN_FILENO, TCSANOW, &userModes_);
@@ -133,9 +138,7 @@ void TerminalSession::giveBackFromTheBackground() noexcept
     sigaddset(&ttou, SIGTTOU);
     sigset_t before;
     sigprocmask(SIG_BLOCK, &ttou, &before);
-    output_.add(undoBytes_);
-    output_.flush();
-    output_.drop();
+    output_.sendNow(undoBytes_);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -156,17 +159,20 @@ void TerminalSession::giveBack(const std::vector<std::string>& rows, bool tooSma
     } else {
         // What was typed for this program is not for the shell or the next one.
         tcflush(STDIN_FILENO, TCIFLUSH);
-        undoAll();
-    }
-    if (leaveTable) {
+        // The cursor's place goes while the program's modes hold, so that
+        // no output mode of the user's changes its bytes.
+        LeftBehind left;
+        std::string cursor;
+        try {
+            if (leaveTable) left = leftBehind(rows, {alternateScreen_, tooSmall, size().rows});
+            if (left.cursorRow) cursor = expanded("cup", *left.cursorRow, 0) + (left.lineFeed ? "\n" : "");
+        } catch (...) {
+            left = {};  // out of memory: given back without the table
+            cursor.clear();
+        }
+        undoAll(cursor);
         // Plain text under the user's own modes, as any program's output.
-        const LeftBehind left = leftBehind(rows, {alternateScreen_, tooSmall, size().rows});
-        if (left.startRow) output_.add(expanded("cup", *left.startRow, 0));
-        output_.add(left.text);
-        if (left.cursorRow) output_.add(expanded("cup", *left.cursorRow, 0));
-        if (left.lineFeed) output_.add("\n");
-        output_.flush();
-        output_.drop();
+        output_.sendNow(left.text);
     }
 }
 
@@ -184,7 +190,10 @@ void TerminalSession::takeBack()
     termios found{};
     if (tcgetattr(STDIN_FILENO, &found) == 0)
         userModes_ = lent_ ? found : mergedUserModes(userModes_, programModes_, found);
-    if (!lent_) output_.add(undoBytes_);
+    if (!lent_) {
+        output_.dropUnstarted();  // all of it is painted again
+        output_.add(undoBytes_);
+    }
     lent_ = false;
     setProgramModes();
     modesSet_ = true;

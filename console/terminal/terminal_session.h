@@ -49,9 +49,9 @@
 //
 // | when                         | what                                            |
 // |------------------------------|-------------------------------------------------|
-// | leaving, in the foreground   | typed-ahead input discarded; the undos; then    |
-// |                              | the screen as plain text, or cup to the row     |
-// |                              | below it (screen_left_behind.h)                 |
+// | leaving, in the foreground   | typed-ahead input discarded; the cursor below   |
+// |                              | the table; the undos; then the screen as plain  |
+// |                              | text, where it goes (screen_left_behind.h)      |
 // | lending for a stop           | the same undos, the table not left              |
 // | taking back after a stop     | the modes found are the user's; the changes     |
 // |                              | made again                                      |
@@ -113,6 +113,7 @@ public:
         termios userModes;
         termios programModes;  // what is set: what differs from them is the user's change
         int descriptor;        // where the bytes go
+        bool ownDescriptor;    // it never blocks (terminal_descriptor.h)
     };
     Undo undo() const;
     // The terminal has gone away: nothing more is written to it.
@@ -128,8 +129,8 @@ private:
     // Makes a change (its bytes to the terminal) and registers it.
     void make(Change change);
     void giveBackFromTheBackground() noexcept;
-    // The undos' bytes, then the user's modes.
-    void undoAll() noexcept;
+    // `first`, then the undos' bytes, at once; then the user's modes.
+    void undoAll(std::string_view first = {}) noexcept;
     void setProgramModes();
     // The user's modes with what was changed from outside merged in.
     void readUserChanges() noexcept;

@@ -38,15 +38,8 @@ using interactive_shell::BASH;
 using interactive_shell::DASH;
 using interactive_shell::Shell;
 
-// The table's heading as it goes out: curses moves over the blanks in it.
+// The table's heading as it goes out: the screen moves over the blanks in it.
 const std::string TABLE_HEADING = "FLOWRATE";
-
-int occurrences(const std::string& text, const std::string& part, std::size_t from = 0)
-{
-    int count = 0;
-    for (auto at = text.find(part, from); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 // The command line that starts weirs with the race-widening library
 // preloaded: `delay` names the window and its length, and `mark` is the

@@ -517,6 +517,7 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
         {"text over the table", "\x1b[10;1Hbackup finished\x1b[2;5Hwall: going down"},
         {"reverse video and the cursor hidden", "\x1b[7m\x1b[10;1Hbackup finished\x1b[?25l"},
         {"the program's screen left", "\x1b[?1049l\r\nbackup finished"},
+        {"a scrolling region and insert mode", "\x1b[1;10r\x1b[4h\x1b[10;1Hbackup finished"},
     };
     WaitBudget answers(5s, ANSWER);
     for (const bool atFooter : {false, true}) {
@@ -548,6 +549,19 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
             }
         }
     }
+}
+
+// A scrolling region and insert mode that an earlier program left set
+// would scroll the table away and push each row's text along: the first
+// screen puts both right, and the table stands where it belongs.
+TEST(Keys, AScrollingRegionAndInsertModeLeftSetDoNotMoveTheTable)
+{
+    PtyTerminal t(underShC("printf '\\033[1;12r\\033[4h' && exec \"$WEIRS\""));
+    ASSERT_TRUE(tableReady(t));
+    t.type("\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r");
+    ASSERT_TRUE(t.waitForCursor(14, 2)) << t.screen();
+    EXPECT_EQ(t.row(1), fullRow(TITLE_ROW)) << t.screen();
+    for (int row = 10; row <= 13; ++row) EXPECT_EQ(t.row(row), fullRow(FIRST_RESULT)) << t.screen();
 }
 
 // Ctrl-L takes the terminal back: the user's modes are read again only

@@ -16,13 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace weirs_screen;
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // A table with one solved row and the entry "12" in progress on the next.
 ::testing::AssertionResult oneRowAndAnEntry(PtyTerminal& t)
 {

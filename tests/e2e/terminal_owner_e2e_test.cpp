@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "testing/pty_terminal.h"
 #include "testing/termios_difference.h"
@@ -102,6 +103,55 @@ TEST(OutputStopped, StartedAgainTheScreenShowsWhatWasTyped)
     t.type("3");
     EXPECT_TRUE(t.waitForRow(10, fullRow(" 123"))) << t.screen();
     EXPECT_EQ(t.bells(), 0);
+}
+
+// Sends Ctrl-L `times` times, each once the program has read the one
+// before, without reading the program's output meanwhile: each is a
+// take-back and a repaint of its own. False when the program stops reading.
+bool ctrlLOneAtATime(PtyTerminal& t, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        t.sendBytes("\x0c");
+        const auto end = Clock::now() + ANSWER;
+        while (t.inputWaiting()) {
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    return true;
+}
+
+// While the terminal takes no output, Ctrl-L after Ctrl-L takes the terminal
+// back each time: what waits stays one take-back and one screen, not a log
+// of them, and once output goes again the screen is right.
+TEST(OutputStopped, WhatWaitsIsOneScreenNotALog)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    t.type("12");
+    ASSERT_TRUE(t.waitForCursor(10, 4) && t.waitForIdle()) << t.screen();
+    t.setOutputFlow(false);
+    ASSERT_TRUE(ctrlLOneAtATime(t, 300)) << "the program stopped reading";
+    const std::size_t from = t.output().size();
+    t.setOutputFlow(true);
+    ASSERT_TRUE(t.waitForRow(10, fullRow(" 12")) && t.waitForIdle()) << t.screen();
+    EXPECT_LT(t.output().size() - from, 1000u) << "bytes sent once the output went again";
+    EXPECT_EQ(t.row(7), fullRow(HEADS)) << t.screen();
+}
+
+// A terminal whose reader no longer reads (its buffer full of repaints):
+// leaving still gives it the undos, what it held unread of an old screen
+// discarded to make room, so that it is not left on the program's screen.
+TEST(OutputNotRead, LeavingStillUndoesTheProgramsScreen)
+{
+    PtyTerminal t;
+    ASSERT_TRUE(tableReady(t));
+    ASSERT_TRUE(t.waitForIdle());
+    ASSERT_TRUE(ctrlLOneAtATime(t, 1000)) << "the program stopped reading";
+    t.signal(SIGTERM);
+    EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
+    EXPECT_TRUE(terminalGivenBack(t));
+    EXPECT_EQ(occurrences(t.screen(), HEADS), 1) << "the table left behind" << t.screen();
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ inline std::string fullRow(std::string text, std::size_t width = 80)
     return text.append(width - text.size(), ' ');
 }
 
+// How many times `part` stands in `text` from `from` on.
+inline int occurrences(const std::string& text, const std::string& part, std::size_t from = 0)
+{
+    int count = 0;
+    for (auto at = text.find(part, from); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // Bytes as they can be read in a failure message: controls as \xNN.
 inline std::string printableBytes(const std::string& bytes)
 {

@@ -37,11 +37,41 @@ TEST(ScreenLeftBehind, EachRowIsItsTextAlone)
             SCOPED_TRACE(std::string(c.name) + (tooSmall ? ", the size notice shown" : ", alternate screen"));
             const LeftBehind left = leftBehind(c.rows, {!tooSmall, tooSmall, 24});
             EXPECT_EQ(left.text, c.text);
-            EXPECT_FALSE(left.cursorRow);
             EXPECT_FALSE(left.lineFeed);
-            // Without an alternate screen, the notice is scrolled away from the bottom row.
-            EXPECT_EQ(left.startRow, tooSmall ? std::optional<int>(23) : std::nullopt);
         }
+    }
+}
+
+// Before the terminal is given back, the cursor goes below the table (where
+// a terminal ignores the alternate screen, what follows still starts on a
+// fresh line), or, under the notice, to the bottom row, whose text then
+// scrolls the notice away; past the bottom, a line feed makes the room.
+TEST(ScreenLeftBehind, TheCursorGoesBelowTheTableFirst)
+{
+    struct Case {
+        const char* name;
+        int tableRows;
+        Leaving leaving;
+        int cursorRow;
+        bool lineFeed;
+        bool text;
+    };
+    const Case cases[] = {
+        {"alternate screen", 11, {true, false, 24}, 11, false, true},
+        {"alternate screen, a table to the bottom row", 24, {true, false, 24}, 23, true, true},
+        {"no alternate screen", 11, {false, false, 25}, 11, false, false},
+        {"no alternate screen, the footer on the last row", 24, {false, false, 24}, 23, true, false},
+        {"the notice, no alternate screen", 11, {false, true, 20}, 19, false, true},
+        {"the notice, alternate screen", 11, {true, true, 20}, 19, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(24, screenRow(""));
+        for (int row = 0; row < c.tableRows; ++row) rows[static_cast<std::size_t>(row)] = screenRow("x");
+        const LeftBehind left = leftBehind(rows, c.leaving);
+        EXPECT_EQ(left.cursorRow, c.cursorRow);
+        EXPECT_EQ(left.lineFeed, c.lineFeed);
+        EXPECT_EQ(left.text.empty(), !c.text);
     }
 }
 
