@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/process_table.h"
 #include "testing/pty_terminal.h"
 #include "testing/termios_difference.h"
 #include "weirs_screen.h"
@@ -149,6 +150,9 @@ TEST(OutputNotRead, LeavingStillUndoesTheProgramsScreen)
     ASSERT_TRUE(t.waitForIdle());
     ASSERT_TRUE(ctrlLOneAtATime(t, 1000)) << "the program stopped reading";
     t.signal(SIGTERM);
+    // Still unread until the program has gone.
+    const auto end = Clock::now() + ANSWER;
+    while (!processEnded(t.pid()) && Clock::now() < end) std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(diedBy(t.waitForExit(3000ms), SIGTERM));
     EXPECT_TRUE(terminalGivenBack(t));
     EXPECT_EQ(occurrences(t.screen(), HEADS), 1) << "the table left behind" << t.screen();
