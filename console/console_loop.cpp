@@ -68,7 +68,8 @@ bool ConsoleLoop::answerWhatCame()
         throw Interrupted{signal};
     }
     if (jobs_.due(std::exchange(justRead_, false))) {
-        show();
+        if (!inBackground())
+            show();  // what the keys before a stop did; the shell's terminal is not written on
         answerJobControl();
         return true;
     }
