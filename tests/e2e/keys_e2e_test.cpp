@@ -551,19 +551,6 @@ TEST(Keys, CtrlLRepaintsWhatOthersWroteOverTheScreen)
     }
 }
 
-// A scrolling region and insert mode that an earlier program left set
-// would scroll the table away and push each row's text along: the first
-// screen puts both right, and the table stands where it belongs.
-TEST(Keys, AScrollingRegionAndInsertModeLeftSetDoNotMoveTheTable)
-{
-    PtyTerminal t(underShC("printf '\\033[1;12r\\033[4h' && exec \"$WEIRS\""));
-    ASSERT_TRUE(tableReady(t));
-    t.type("\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r");
-    ASSERT_TRUE(t.waitForCursor(14, 2)) << t.screen();
-    EXPECT_EQ(t.row(1), fullRow(TITLE_ROW)) << t.screen();
-    for (int row = 10; row <= 13; ++row) EXPECT_EQ(t.row(row), fullRow(FIRST_RESULT)) << t.screen();
-}
-
 // Ctrl-L takes the terminal back: the user's modes are read again only
 // where someone else changed them. Two Ctrl-L that one read brings, the
 // second before the screen has gone out, must not take the program's own

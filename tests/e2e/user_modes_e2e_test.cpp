@@ -157,6 +157,21 @@ protected:
         return terminalGivenBack(*t, modes);
     }
 
+    // Ctrl-Z with the shell held, so that the terminal keeps the modes the
+    // stop gave back: they are `user`; then the shell's prompt, weirs stopped.
+    void suspendGivingBack(const termios& user)
+    {
+        {
+            ShellHeld shell(*t);
+            ASSERT_TRUE(shell.held());
+            t->sendBytes("\x1a");
+            ASSERT_TRUE(weirsEnded(true));
+            EXPECT_TRUE(givenBack(user)) << "Ctrl-Z";
+        }
+        ASSERT_TRUE(nextPrompt());
+        ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms));
+    }
+
     // How a test leaves weirs once it has the user's modes to give back.
     enum class WayOut { SpaceWithoutAMenuProgram, Sigterm, Crash, MenuProgram };
 
@@ -302,16 +317,8 @@ TEST_P(UserModes, ASettingChangedFromOutsideWhileItRunsIsKept)
             ::kill(weirs, SIGCONT);
             break;
         case WayIn::CtrlZThenFg: {
-            {
-                // The stop gives the change back with the rest.
-                ShellHeld shell(*t);
-                ASSERT_TRUE(shell.held());
-                t->sendBytes("\x1a");
-                ASSERT_TRUE(weirsEnded(true));
-                EXPECT_TRUE(givenBack(user)) << "Ctrl-Z";
-            }
-            ASSERT_TRUE(nextPrompt());
-            ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms));
+            suspendGivingBack(user);  // the stop gives the change back with the rest
+            if (HasFatalFailure()) return;
             // From the stop on, the shell's modes are the user's: bash and
             // zsh put their own back meanwhile.
             ASSERT_TRUE(modesAtThePrompt(user));
@@ -356,15 +363,8 @@ TEST_P(UserModes, EachTakeBackReadsTheModesAgain)
     termios first{};
     ASSERT_TRUE(setAtThePrompt(ERASE_CTRL_H, first));
     ASSERT_TRUE(fg());
-    {
-        ShellHeld shell(*t);
-        ASSERT_TRUE(shell.held());
-        t->sendBytes("\x1a");
-        ASSERT_TRUE(weirsEnded(true));
-        EXPECT_TRUE(givenBack(first)) << "Ctrl-Z";
-    }
-    ASSERT_TRUE(nextPrompt());
-    ASSERT_TRUE(t->waitUntil([&] { return stopped(); }, 3000ms));
+    suspendGivingBack(first);
+    if (HasFatalFailure()) return;
     termios second{};
     ASSERT_TRUE(setAtThePrompt(INTR_CTRL_A, second));
     ASSERT_TRUE(fg());
@@ -473,10 +473,10 @@ TEST_P(UserModes, UnderNoflshWhatFollowsCtrlZIsKept)
 INSTANTIATE_TEST_SUITE_P(Under, UserModes, ::testing::ValuesIn(interactive_shell::SHELLS),
                          interactive_shell::shellName);
 
-// weirs started by a shell that set the modes first (`stty ... && exec`).
-PtyTerminal::Options startedAfter(const std::string& stty)
+// weirs started by a shell that ran `command` first (`stty ... && exec`).
+PtyTerminal::Options startedAfter(const std::string& command)
 {
-    return underShC(stty + " && exec \"$WEIRS\"");
+    return underShC(command + " && exec \"$WEIRS\"");
 }
 
 // Under `stty istrip` the terminal would clear each byte's eighth bit: a
@@ -510,18 +510,32 @@ TEST(UserModesAtStart, UnderIgncrOrInlcrReturnEndsTheEntry)
     }
 }
 
-// Under `stty onlret onocr` the terminal would take a line feed for a
-// carriage return and then drop the carriage return that follows it: the
-// screen still stands where it belongs, the first row solved in place.
-TEST(UserModesAtStart, UnderOnlretAndOnocrTheScreenStandsInPlace)
+// What an earlier setting would do to the screen's motions: under `stty
+// onlret onocr` the terminal takes a line feed for a carriage return and
+// drops the carriage return that follows it; a scrolling region left set
+// scrolls part of the screen at a line feed, and insert mode pushes each
+// row's text along. The table still stands where it belongs, row by row.
+TEST(UserModesAtStart, TheTableStandsInPlaceWhateverWasLeftSet)
 {
-    PtyTerminal t(startedAfter("stty onlret onocr"));
-    ASSERT_TRUE(tableReady(t));
-    t.type("\r10\r3.33\r1\r");
-    ASSERT_TRUE(t.waitForCursor(11, 2)) << t.screen();
-    EXPECT_EQ(t.row(3), fullRow(INSTRUCTION)) << t.screen();
-    EXPECT_EQ(t.row(7), fullRow(HEADS)) << t.screen();
-    EXPECT_EQ(t.row(10), fullRow(FIRST_RESULT)) << t.screen();
+    struct Case {
+        const char* name;
+        const char* command;  // run before weirs, on its terminal
+    };
+    const Case cases[] = {
+        {"stty onlret onocr", "stty onlret onocr"},
+        {"a scrolling region and insert mode", "printf '\\033[1;12r\\033[4h'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal t(startedAfter(c.command));
+        ASSERT_TRUE(tableReady(t));
+        t.type("\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r\r10\r3.33\r1\r");
+        ASSERT_TRUE(t.waitForCursor(14, 2)) << t.screen();
+        EXPECT_EQ(t.row(1), fullRow(TITLE_ROW)) << t.screen();
+        EXPECT_EQ(t.row(3), fullRow(INSTRUCTION)) << t.screen();
+        EXPECT_EQ(t.row(7), fullRow(HEADS)) << t.screen();
+        for (int row = 10; row <= 13; ++row) EXPECT_EQ(t.row(row), fullRow(FIRST_RESULT)) << t.screen();
+    }
 }
 
 }  // namespace
