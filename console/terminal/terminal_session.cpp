@@ -56,8 +56,7 @@ void TerminalSession::setUp(const std::string& term)
 {
     alternateScreen_ = !capability("smcup").empty() && !capability("rmcup").empty();
     if (alternateScreen_) make({"the program's screen", code("rmcup"), code("smcup")});
-    setProgramModes();
-    modesSet_ = true;  // undone by the user's modes, after every undo's bytes
+    setProgramModes();  // undone by the user's modes, after every undo's bytes
     make({"the cursor's visibility", code("cnorm"), {}});
     make({"attributes", code("sgr0"), {}});
     // A paste arrives as one unit, so that none of it is taken for typed keys.
@@ -187,16 +186,17 @@ void TerminalSession::lend()
 
 void TerminalSession::takeBack()
 {
-    termios found{};
-    if (tcgetattr(STDIN_FILENO, &found) == 0)
-        userModes_ = lent_ ? found : mergedUserModes(userModes_, programModes_, found);
-    if (!lent_) {
+    if (lent_) {
+        // The modes found are the user's, as the user may have set them meanwhile.
+        termios found{};
+        if (tcgetattr(STDIN_FILENO, &found) == 0) userModes_ = found;
+    } else {
+        readUserChanges();
         output_.dropUnstarted();  // all of it is painted again
         output_.add(undoBytes_);
     }
     lent_ = false;
     setProgramModes();
-    modesSet_ = true;
     for (const Change& change : changes_) output_.add(change.redo);
     output_.flush();
 }
@@ -218,4 +218,5 @@ void TerminalSession::setProgramModes()
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     // As the terminal keeps them, to tell later what anyone changed.
     if (tcgetattr(STDIN_FILENO, &programModes_) != 0) programModes_ = modes;
+    modesSet_ = true;
 }
